@@ -1,0 +1,201 @@
+#include "core/log/Debugger.h"
+
+#include <backtrace.h>
+#include <cxxabi.h>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/collections/Caches.h"
+#include "core/time/GTime.h"
+#include "engine/object/Log.h"
+
+namespace Varnix {
+
+Debugger::Debugger() : m_Loger(MAX_LOGGER_RECORD) {}
+
+void Debugger::VX_Log(std::string_view msg) {
+    if (IsActive) VX_GetInstance()->VX_LogMessage(TAG_LOG, msg);
+}
+
+void Debugger::VX_Warn(std::string_view warn) {
+    if (IsActive) VX_GetInstance()->VX_LogMessage(TAG_WARN, warn);
+}
+
+void Debugger::VX_Error(std::string_view error) {
+    std::string* sb = StrBuilderCache::Acquire(512);
+    sb->append(error);
+    sb->append("\nStack:\n");
+    sb->append(VX_StackTrace(1));
+    VX_GetInstance()->VX_LogMessage(TAG_ERROR, *sb);
+    StrBuilderCache::Release(sb);
+}
+
+void Debugger::VX_Exception(std::string_view message, std::string_view stacktrace) {
+    VX_GetInstance()->VX_LogMessage(TAG_ERROR, fmt::format("{0}\n{1}", message, stacktrace));
+}
+
+void Debugger::VX_Exception(const std::exception& e) { VX_Exception(e.what(), VX_StackTrace(1)); }
+
+void Debugger::VX_Exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        VX_Exception(e);
+    } catch (...) {
+        VX_Exception("unknown exception", VX_StackTrace(1));
+    }
+}
+
+void Debugger::VX_LogTag(std::string_view tag, std::string_view msg) { VX_GetInstance()->VX_LogMessage(tag, msg); }
+
+void Debugger::VX_TrackMsg(int type, int stamp, std::string info) {
+    if (!IsActive) return;
+    Debugger* d = VX_GetInstance();
+    std::lock_guard lock(d->m_TrackLock);
+    auto it = d->m_MsgTrackers.find(type);
+    if (it == d->m_MsgTrackers.end()) it = d->m_MsgTrackers.emplace(type, MsgTracker(80)).first;
+    it->second.VX_Add(std::move(info), stamp);
+}
+
+void Debugger::VX_TrackRes(std::string resName, int stamp) { VX_TrackMsg(TRACK_RES_LOAD, stamp, std::move(resName)); }
+
+void Debugger::VX_TrackNetProtol(int protoCode, int size, int corCode, int state) {
+    if (!IsActive) return;
+    int stamp = static_cast<int>(GTime::VX_GetSystemSeconds());
+    std::string info =
+        state == 0 ? fmt::format("[{0}] <color=yellow>Send-> {1} | size: {2} | corcode:{3}</color>",
+                                 GTime::VX_GetLongTimeString(), protoCode, size, corCode)
+                   : fmt::format("[{0}] <color=cyan>Receive-> {1} | size: {2} | corcode:{3}</color>",
+                                 GTime::VX_GetLongTimeString(), protoCode, size, corCode);
+    VX_TrackMsg(TRACK_NET_PROTO, stamp, std::move(info));
+}
+
+void Debugger::VX_RecordMsg(std::string tag, std::string msg) {
+    if (!IsActive) return;
+    Debugger* d = VX_GetInstance();
+    std::lock_guard lock(d->m_TrackLock);
+    d->m_DicMsgRecord[std::move(tag)] = std::move(msg);
+}
+
+void Debugger::VX_LogMessage(std::string_view tag, std::string_view msg) { m_Loger.VX_Log(tag, msg); }
+
+std::string Debugger::VX_GetTagMessage(std::string_view tag) { return m_Loger.VX_GetTagMessage(tag); }
+
+std::string Debugger::NowDataTime() { return GTime::DateHMS(); }
+
+void Debugger::VX_OnDebugLogCallBack(std::string_view message, std::string_view stack, int kind) {
+    switch (static_cast<Pellor::LogKind>(kind)) {
+        case Pellor::LogKind::Error:
+        case Pellor::LogKind::Assert: VX_Error(message); break;
+        case Pellor::LogKind::Warning: VX_Warn(message); break;
+        case Pellor::LogKind::Log: VX_Log(message); break;
+        case Pellor::LogKind::Exception: VX_Exception(message, stack); break;
+    }
+}
+
+void Debugger::VX_OnAwake() {
+    Pellor::Log::SetHandler([this](std::string_view m, std::string_view s, Pellor::LogKind k) {
+        VX_OnDebugLogCallBack(m, s, static_cast<int>(k));
+    });
+    VX_LogMessage(TAG_LOG,
+                  fmt::format("\n\n\n------------------New Console Log At :[{0}]------------------\n", NowDataTime()));
+}
+
+void Debugger::OnApplicationQuit() { m_Loger.Dispose(); }
+
+// ---- stack traces ----------------------------------------------------------------------
+
+namespace {
+backtrace_state* State() {
+    static backtrace_state* state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
+    return state;
+}
+
+// "Varnix::Debugger::VX_Error(std::basic_string_view<char>)" -> class "Varnix.Debugger",
+// method "VX_Error". Template arguments and parameter lists are dropped.
+void SplitName(std::string_view full, std::string& cls, std::string& method) {
+    std::string plain;
+    int depth = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        char c = full[i];
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            if (depth > 0) --depth;
+        } else if (c == '(' && depth == 0) {
+            if (full.compare(i, 21, "(anonymous namespace)") == 0) {
+                plain += "(anonymous)";
+                i += 20;
+                continue;
+            }
+            break;
+        } else if (depth == 0) {
+            plain += c;
+        }
+    }
+    // Drop a return type a template function's name carries before it.
+    if (auto sp = plain.rfind(' '); sp != std::string::npos) plain = plain.substr(sp + 1);
+    size_t cut = plain.rfind("::");
+    if (cut == std::string::npos) {
+        cls.clear();
+        method = plain;
+    } else {
+        cls = plain.substr(0, cut);
+        method = plain.substr(cut + 2);
+    }
+    for (size_t p; (p = cls.find("::")) != std::string::npos;) cls.replace(p, 2, ".");
+}
+
+struct Walk {
+    std::string* out;
+    int skip;
+    bool done;
+};
+
+int OnFrame(void* data, uintptr_t, const char*, int lineno, const char* function) {
+    auto* w = static_cast<Walk*>(data);
+    if (w->done) return 1;
+    if (w->skip > 0) {
+        --w->skip;
+        return 0;
+    }
+    if (!function) return 0;
+    std::string name = function;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(function, nullptr, nullptr, &status), std::free);
+    if (status == 0 && dem) name = dem.get();
+    std::string cls, method;
+    SplitName(name, cls, method);
+    w->out->append(fmt::format("\t{0}.{1}:{2}\n", cls, method, lineno));
+    if (method == "main") w->done = true;
+    return 0;
+}
+}  // namespace
+
+std::string Debugger::VX_StackTrace(int skip) {
+    std::string out;
+    if (backtrace_state* s = State()) {
+        Walk w{&out, skip + 1, false};
+        backtrace_full(s, 0, OnFrame, nullptr, &w);
+    }
+    return out;
+}
+
+// ---- description -------------------------------------------------------------------------
+
+void Debugger::Describe(Pellor::Class<Debugger>& c) {
+    c.Module("Varnix")
+        .Implements<IOnAwake, IOnApplicationQuit>()
+        .Method<static_cast<void (*)(std::string_view)>(&Debugger::VX_Log)>("Log")
+        .Method<&Debugger::VX_Warn>("Warn")
+        .Method<&Debugger::VX_Error>("Error")
+        .Method<&Debugger::VX_LogTag>("LogTag")
+        .Method<&Debugger::VX_TrackMsg>("TrackMsg")
+        .Method<&Debugger::VX_RecordMsg>("RecordMsg")
+        .Method<&Debugger::VX_GetTagMessage>("GetTagMessage");
+}
+PELLOR_DEFINE_CLASS(Debugger)
+
+}  // namespace Varnix

@@ -1,0 +1,77 @@
+// Debugger: the one logging facade of the system, and manager #1 of the registry.
+// Lines go into the logger's per-tag buffers and to its outputs; ordinary lines, warnings,
+// tracker samples and records only while the debug console is switched on (IsActive),
+// errors and exceptions always. Owns the switch, the trackers and the records.
+// Lock order: the tracker lock may be held while the logger's lock is taken, never after.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/frame/HandleSingleton.h"
+#include "core/log/MsgLoger.h"
+#include "core/log/MsgTracker.h"
+
+namespace Varnix {
+
+class Debugger : public HandleSingleton<Debugger>, public IOnAwake, public IOnApplicationQuit {
+    PELLOR_CLASS(Debugger)
+public:
+    static constexpr const char* TAG_LOG = "Log";
+    static constexpr const char* TAG_WARN = "Warn";
+    static constexpr const char* TAG_ERROR = "Error";
+    static constexpr const char* TAG_EXCEPTION = "Exception";
+    static constexpr int MAX_LOGGER_RECORD = 15000;
+    static constexpr int TRACK_LUA_EVENT = 10;
+    static constexpr int TRACK_RES_LOAD = 20;
+    static constexpr int TRACK_NET_PROTO = 30;
+
+    // The debug console switch; also gates ordinary lines, warnings, samples and records.
+    static inline std::atomic<bool> IsActive{false};
+
+    static void VX_Log(std::string_view msg);
+    static void VX_Warn(std::string_view warn);
+    static void VX_Error(std::string_view error);
+    static void VX_Exception(const std::exception& e);
+    static void VX_Exception(std::string_view message, std::string_view stacktrace);
+    // The exception being handled (inside a catch block).
+    static void VX_Exception();
+    static void VX_LogTag(std::string_view tag, std::string_view msg);
+    static void VX_TrackMsg(int type, int stamp, std::string info);
+    static void VX_TrackRes(std::string resName, int stamp);
+    static void VX_TrackNetProtol(int protoCode, int size, int corCode, int state);
+    static void VX_RecordMsg(std::string tag, std::string msg);
+
+    // The single entry into the logger: the message under the tag, unconditionally.
+    void VX_LogMessage(std::string_view tag, std::string_view msg);
+    std::string VX_GetTagMessage(std::string_view tag);
+    MsgLoger& logger() { return m_Loger; }
+    // Hold trackerLock() while reading these two.
+    const std::map<int, MsgTracker>& MsgTrackers() const { return m_MsgTrackers; }
+    const std::map<std::string, std::string>& MsgRecords() const { return m_DicMsgRecord; }
+    std::recursive_mutex& trackerLock() { return m_TrackLock; }
+    static std::string NowDataTime();
+    // The engine's log messages (message text, engine stack text, kind).
+    void VX_OnDebugLogCallBack(std::string_view message, std::string_view stack, int kind);
+
+    // The current call stack, innermost first, one "\t{class}.{method}:{line}" line each.
+    static std::string VX_StackTrace(int skip);
+
+    void VX_OnAwake() override;
+    void OnApplicationQuit() override;
+
+private:
+    friend class HandleSingleton<Debugger>;
+    Debugger();
+
+    MsgLoger m_Loger;
+    std::recursive_mutex m_TrackLock;
+    std::map<int, MsgTracker> m_MsgTrackers;
+    std::map<std::string, std::string> m_DicMsgRecord;
+};
+
+}  // namespace Varnix

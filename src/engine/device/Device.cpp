@@ -1,0 +1,167 @@
+#include "engine/device/Device.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "engine/object/Time.h"
+
+namespace Pellor::Device {
+
+namespace {
+struct InputState {
+    std::vector<Touch> touches;  // the current frame's
+    struct Fed {
+        int finger;
+        TouchPhase phase;
+        Vector2 position;
+    };
+    std::vector<Fed> fed;  // since the last frame began
+    std::vector<std::string> keysFed, keys;
+    std::string textFed, text;
+    Quaternion gyro = Quaternion::identity();
+    int width = 450, height = 900;
+    int sleepTimeout = -2;
+};
+InputState& In() {
+    static InputState s;
+    return s;
+}
+
+struct NativeState {
+    std::mutex mutex;
+    std::deque<std::string> inbox;
+    std::function<void(std::string_view)> receiver;
+    std::function<void(std::string_view)> output;
+    std::string nativeInfo = "{VERSION_CODE=\"1\",PACKAGE_NAME=\"com.varnix.game\",SAFE_OFFSET=\"0\"}";
+    std::string sdkInfo = "{SDK_ON=\"0\",APP_ID=\"0\",APP_CHECK=\"0\"}";
+};
+NativeState& Nat() {
+    static NativeState s;
+    return s;
+}
+}  // namespace
+
+const std::vector<Touch>& Touches() { return In().touches; }
+
+void TouchEvent(int fingerId, TouchPhase phase, Vector2 position) { In().fed.push_back({fingerId, phase, position}); }
+
+bool KeyDown(std::string_view key) {
+    for (const auto& k : In().keys)
+        if (k == key) return true;
+    return false;
+}
+
+void PressKey(std::string key) { In().keysFed.push_back(std::move(key)); }
+const std::string& InputString() { return In().text; }
+void TypeText(std::string_view text) { In().textFed.append(text); }
+Quaternion GyroAttitude() { return In().gyro; }
+void SetGyro(Quaternion attitude) { In().gyro = attitude; }
+
+void BeginFrame() {
+    InputState& s = In();
+    // Touches that ended or were cancelled last frame are gone; the others stand still
+    // unless something was fed for them.
+    std::vector<Touch> next;
+    next.reserve(s.touches.size() + s.fed.size());
+    for (const Touch& t : s.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            next.push_back({t.fingerId, TouchPhase::Stationary, t.position, {}});
+    for (const auto& f : s.fed) {
+        Touch* t = nullptr;
+        for (Touch& n : next)
+            if (n.fingerId == f.finger) t = &n;
+        if (f.phase == TouchPhase::Began || !t) {
+            if (t) {  // a new press of a finger that is still down: the old touch ends
+                t->phase = TouchPhase::Began;
+                t->deltaPosition = {};
+                t->position = f.position;
+                continue;
+            }
+            next.push_back({f.finger, f.phase == TouchPhase::Began ? TouchPhase::Began : f.phase, f.position, {}});
+            continue;
+        }
+        t->deltaPosition = t->deltaPosition + (f.position - t->position);
+        t->position = f.position;
+        if (t->phase != TouchPhase::Began || f.phase != TouchPhase::Moved) t->phase = f.phase;
+    }
+    s.touches.swap(next);
+    s.fed.clear();
+    s.keys.swap(s.keysFed);
+    s.keysFed.clear();
+    s.text.swap(s.textFed);
+    s.textFed.clear();
+}
+
+int ScreenWidth() { return In().width; }
+int ScreenHeight() { return In().height; }
+void SetScreenSize(int width, int height) {
+    In().width = width > 0 ? width : 1;
+    In().height = height > 0 ? height : 1;
+}
+void SetSleepTimeout(int seconds) { In().sleepTimeout = seconds; }
+int SleepTimeout() { return In().sleepTimeout; }
+
+// ---- native side ---------------------------------------------------------------------------------
+
+void SetNativeOutput(std::function<void(std::string_view)> out) {
+    std::lock_guard lock(Nat().mutex);
+    Nat().output = std::move(out);
+}
+
+void NativeCall(const std::string& method, const std::string& arg) {
+    NativeState& n = Nat();
+    std::function<void(std::string_view)> out;
+    {
+        std::lock_guard lock(n.mutex);
+        out = n.output;
+    }
+    std::string line = "native> " + method + " " + arg;
+    if (out) {
+        out(line);
+    } else {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (method == "onNativeInfo") {
+        std::string info;
+        {
+            std::lock_guard lock(n.mutex);
+            info = n.nativeInfo;
+        }
+        PostNativeMessage("NATIVE_INFO;" + info);
+    }
+}
+
+void PostNativeMessage(std::string message) {
+    std::lock_guard lock(Nat().mutex);
+    Nat().inbox.push_back(std::move(message));
+}
+
+void SetNativeReceiver(std::function<void(std::string_view)> receiver) {
+    std::lock_guard lock(Nat().mutex);
+    Nat().receiver = std::move(receiver);
+}
+
+void DeliverNativeMessages() {
+    NativeState& n = Nat();
+    std::deque<std::string> batch;
+    std::function<void(std::string_view)> r;
+    {
+        std::lock_guard lock(n.mutex);
+        batch.swap(n.inbox);
+        r = n.receiver;
+    }
+    if (!r) return;
+    for (const std::string& m : batch) r(m);
+}
+
+void SetNativeInfoText(std::string nativeInfo, std::string sdkInfo) {
+    std::lock_guard lock(Nat().mutex);
+    Nat().nativeInfo = std::move(nativeInfo);
+    Nat().sdkInfo = std::move(sdkInfo);
+}
+
+const std::string& SdkInfoText() { return Nat().sdkInfo; }
+
+}  // namespace Pellor::Device

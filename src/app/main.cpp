@@ -1,1 +1,40 @@
-int main() { return 0; }
+// varnix: the one program. `varnix run APP` plays an application folder; `pack` and
+// `patch` join with the packaging and the hot update.
+#include <CLI/CLI.hpp>
+
+#include <regex>
+
+#include "app/Player.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Varnix: plays and builds Lua games", "varnix"};
+    cli.require_subcommand(1);
+    Varnix::App::PlayerOptions run;
+    std::string size;
+    CLI::App* cmd = cli.add_subcommand("run", "play an application folder");
+    cmd->add_option("APP", run.app, "the application folder")->required();
+    cmd->add_option("--data", run.data, "the persistent folder (default: under $XDG_DATA_HOME)");
+    cmd->add_option("--size", size, "screen size WxH (default 450x900)");
+    cmd->add_flag("--headless", run.headless, "no window, no sound device; frames of 1/60 s run at once");
+    cmd->add_flag("--realtime", run.realtime, "with --headless: pace frames by the clock");
+    cmd->add_option("--frames", run.frames, "quit N frames after start-up has ended")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--input", run.input, "device commands, one a line; - is standard input");
+    cmd->add_option("--sdk-info", run.sdkInfo, "the SDK information the native side reports");
+    cmd->add_option("--native-info", run.nativeInfo, "the native information the native side reports");
+    try {
+        cli.parse(argc, argv);
+        if (!size.empty()) {
+            std::smatch m;
+            if (!std::regex_match(size, m, std::regex("([0-9]{1,5})x([0-9]{1,5})")) || std::stoi(m[1]) < 1 ||
+                std::stoi(m[2]) < 1)
+                throw CLI::ValidationError("--size", "expected WxH, such as 450x900");
+            run.width = std::stoi(m[1]);
+            run.height = std::stoi(m[2]);
+        }
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (cmd->parsed()) return Varnix::App::RunPlayer(run);
+    return 2;
+}

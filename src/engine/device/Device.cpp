@@ -93,6 +93,21 @@ void BeginFrame() {
     s.textFed.clear();
 }
 
+namespace {
+std::vector<std::string>& Sent() {
+    static std::vector<std::string> sent;
+    return sent;
+}
+}  // namespace
+
+void Send(std::string line) { Sent().push_back(std::move(line)); }
+
+std::vector<std::string> TakeSentCommands() {
+    std::vector<std::string> out;
+    out.swap(Sent());
+    return out;
+}
+
 int ScreenWidth() { return In().width; }
 int ScreenHeight() { return In().height; }
 void SetScreenSize(int width, int height) {

@@ -46,6 +46,10 @@ void SetGyro(Quaternion attitude);
 // Makes the fed input the current frame's: ended touches go, moved ones become stationary.
 void BeginFrame();
 
+// Device commands given by scripts ("tap 10 20"); the player runs them on the next frame.
+void Send(std::string line);
+std::vector<std::string> TakeSentCommands();
+
 // ---- screen -------------------------------------------------------------------------------------
 int ScreenWidth();
 int ScreenHeight();

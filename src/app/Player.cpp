@@ -1,0 +1,264 @@
+#include "app/Player.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/DeviceCommands.h"
+#include "core/frame/GameMain.h"
+#include "core/log/Debugger.h"
+#include "core/settings/GlobalPath.h"
+#include "core/time/GTime.h"
+#include "engine/device/Device.h"
+#include "engine/object/Engine.h"
+#include "engine/object/Scene.h"
+#include "engine/object/Time.h"
+#include "engine/web/Web.h"
+
+namespace fs = std::filesystem;
+
+namespace Varnix::App {
+
+namespace {
+std::atomic<bool> g_Signalled{false};
+void OnSignal(int) { g_Signalled = true; }
+
+// Every recorded log line goes to standard error.
+class StderrWriter : public IWriter {
+public:
+    void VX_Write(const std::string& line) override {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    void VX_Close() override {}
+};
+
+// Device commands from a file or from standard input, read without blocking.
+class CommandSource {
+public:
+    bool Open(const std::string& input, std::string& error) {
+        if (input.empty()) return true;
+        m_IsFile = input != "-";
+        if (m_IsFile) {
+            m_Fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        } else {
+            m_Fd = STDIN_FILENO;
+            ::fcntl(m_Fd, F_SETFL, ::fcntl(m_Fd, F_GETFL) | O_NONBLOCK);
+        }
+        if (m_Fd < 0) {
+            error = "cannot open the input file " + input;
+            return false;
+        }
+        return true;
+    }
+    ~CommandSource() {
+        if (m_IsFile && m_Fd >= 0) ::close(m_Fd);
+    }
+    bool isFile() const { return m_IsFile; }
+    // The next whole line, if one is there now.
+    bool NextLine(std::string& line) {
+        for (;;) {
+            size_t nl = m_Pending.find('\n');
+            if (nl != std::string::npos) {
+                line = m_Pending.substr(0, nl);
+                m_Pending.erase(0, nl + 1);
+                return true;
+            }
+            if (m_Fd < 0 || m_Eof) {
+                if (m_Pending.empty()) return false;
+                line.swap(m_Pending);  // a last line without its line break
+                m_Pending.clear();
+                return true;
+            }
+            char buf[4096];
+            ssize_t n = ::read(m_Fd, buf, sizeof buf);
+            if (n > 0) {
+                m_Pending.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n == 0) m_Eof = true;
+            if (n < 0 && errno != EINTR) return false;  // nothing more for now
+        }
+    }
+
+private:
+    int m_Fd = -1;
+    bool m_IsFile = false;
+    bool m_Eof = false;
+    std::string m_Pending;
+};
+
+std::string DefaultDataFolder(const std::string& app) {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.local/share";
+    else
+        base = ".";
+    std::string name = fs::path(app).lexically_normal().filename().string();
+    if (name.empty() || name == ".") name = fs::absolute(app).lexically_normal().parent_path().filename().string();
+    return base + "/varnix/" + name;
+}
+
+struct Run {
+    const PlayerOptions& opt;
+    CommandSource input;
+    int waitFrames = 0;
+    bool quit = false;
+    int status = 0;
+    std::vector<DeviceCommand> tapEnds;  // taps end on the frame after they begin
+
+    void Execute(const DeviceCommand& c) {
+        using K = DeviceCommand::Kind;
+        GameMain* main = GameMain::Instance();
+        switch (c.kind) {
+            case K::Touch:
+                Pellor::Device::TouchEvent(c.id, static_cast<Pellor::TouchPhase>(c.phase), c.position);
+                break;
+            case K::Tap:
+                Pellor::Device::TouchEvent(0, Pellor::TouchPhase::Began, c.position);
+                tapEnds.push_back(c);
+                break;
+            case K::Key: Pellor::Device::PressKey(c.text); break;
+            case K::Text: Pellor::Device::TypeText(c.text); break;
+            case K::Gyro: Pellor::Device::SetGyro(c.gyro); break;
+            case K::Pause:
+                if (main) main->OnApplicationPause(c.id != 0);
+                break;
+            case K::Native: Pellor::Device::PostNativeMessage(c.text); break;
+            case K::Screenshot: Debugger::VX_Error("screenshot: this player has no renderer yet"); break;
+            case K::Wait: waitFrames = c.id; break;
+            case K::Quit:
+                quit = true;
+                status = c.id;
+                break;
+        }
+    }
+
+    void Line(const std::string& line, bool fromFile) {
+        std::string error;
+        auto c = ParseDeviceCommand(line, error);
+        if (!error.empty()) {
+            Debugger::VX_Error("device command \"" + line + "\": " + error);
+            return;
+        }
+        if (!c) return;
+        if (c->kind == DeviceCommand::Kind::Wait && !fromFile) {
+            Debugger::VX_Error("device command \"wait\" is for input files only");
+            return;
+        }
+        Execute(*c);
+    }
+
+    // Commands given since the last frame act on this one.
+    void Commands() {
+        for (const DeviceCommand& t : tapEnds) Pellor::Device::TouchEvent(0, Pellor::TouchPhase::Ended, t.position);
+        tapEnds.clear();
+        std::string line;
+        while (!quit && waitFrames == 0 && input.NextLine(line)) Line(line, input.isFile());
+        if (waitFrames > 0) --waitFrames;
+        for (const std::string& s : Pellor::Device::TakeSentCommands()) Line(s, false);
+    }
+};
+}  // namespace
+
+int RunPlayer(const PlayerOptions& opt) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!fs::is_directory(opt.app)) {
+        std::fprintf(stderr, "varnix run: %s: no such application folder\n", opt.app.c_str());
+        return 2;
+    }
+    std::string data = opt.data.empty() ? DefaultDataFolder(opt.app) : opt.data;
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        std::fprintf(stderr, "varnix run: cannot make the data folder %s: %s\n", data.c_str(), ec.message().c_str());
+        return 1;
+    }
+    std::string app = fs::absolute(opt.app).lexically_normal().string();
+    GlobalPath::Configure(app, app + "/shipped", fs::absolute(data).lexically_normal().string(),
+                          fs::absolute(data).lexically_normal().string() + "/.cache");
+
+    Run run{opt, {}};
+    std::string error;
+    if (!run.input.Open(opt.input, error)) {
+        std::fprintf(stderr, "varnix run: %s\n", error.c_str());
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    StderrWriter stderrWriter;
+    Debugger::VX_GetInstance()->logger().VX_AddWriter(&stderrWriter);
+
+    Pellor::Device::SetScreenSize(opt.width, opt.height);
+    Pellor::Device::SetPreferencesFile(data + "/preferences.txt");
+    if (!opt.nativeInfo.empty() || !opt.sdkInfo.empty())
+        Pellor::Device::SetNativeInfoText(
+            opt.nativeInfo.empty() ? "{VERSION_CODE=\"1\",PACKAGE_NAME=\"com.varnix.game\",SAFE_OFFSET=\"0\"}"
+                                   : opt.nativeInfo,
+            opt.sdkInfo.empty() ? "{SDK_ON=\"0\",APP_ID=\"0\",APP_CHECK=\"0\"}" : opt.sdkInfo);
+    Pellor::Device::SetNativeReceiver([](std::string_view msg) {
+        if (GameMain* m = GameMain::Instance()) m->NativeEventMsgReceive(msg);
+    });
+    if (!opt.headless)
+        std::fprintf(stderr, "varnix run: this player has no window yet; running without one (use --headless)\n");
+    bool paced = !opt.headless || opt.realtime;
+
+    InstallFramework();
+    Pellor::SceneObject* root = Pellor::Scene::Get().CreateObject("Main");
+    root->AddComponent<GameMain>();
+    // The native side reports its SDK information unasked, at start.
+    Pellor::Device::PostNativeMessage("SDK_INFO;" + Pellor::Device::SdkInfoText());
+
+    auto frameStart = std::chrono::steady_clock::now();
+    int framesAfterStart = 0;
+    for (;;) {
+        if (g_Signalled) break;
+        Pellor::Device::BeginFrame();
+        run.Commands();
+        if (run.quit) break;
+        Pellor::Device::DeliverNativeMessages();
+        float delta = 1.0f / 60;
+        if (paced) {
+            auto now = std::chrono::steady_clock::now();
+            delta = std::chrono::duration<float>(now - frameStart).count();
+            frameStart = now;
+        }
+        Pellor::Engine::Get().Frame(delta);
+        GameMain::StartState st = GameMain::startState();
+        if (st == GameMain::StartState::Failed && opt.headless) {
+            run.status = 1;
+            break;
+        }
+        if (st == GameMain::StartState::Started && opt.frames >= 0 && framesAfterStart++ >= opt.frames) break;
+        if (paced) {
+            auto target = std::chrono::duration<double>(1.0 / std::max(GTime::FrameRate(), 1));
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(target));
+        }
+    }
+    // Quit, a closed window and a signal all pause the application and then quit it.
+    if (GameMain* m = GameMain::Instance()) {
+        m->OnApplicationPause(true);
+        m->OnApplicationQuit();
+    }
+    Pellor::Device::SavePreferences();
+    Pellor::Scene::Get().Clear();
+    Pellor::Web::Shutdown();
+    Debugger::VX_GetInstance()->logger().VX_RemoveWriter(&stderrWriter);
+    std::fflush(stdout);
+    return run.status;
+}
+
+}  // namespace Varnix::App

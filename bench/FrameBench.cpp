@@ -34,7 +34,8 @@ void StartFramework() {
     Varnix::GlobalPath::Configure(dir.string(), (dir / "shipped").string(), (dir / "data").string(),
                                   (dir / "data" / ".cache").string());
     Varnix::App::InstallFramework();
-    Pellor::Device::SetNativeReceiver([](std::string_view m) { Varnix::GameMain::Instance()->NativeEventMsgReceive(m); });
+    Pellor::Device::SetNativeReceiver(
+        [](std::string_view m) { Varnix::GameMain::Instance()->NativeEventMsgReceive(m); });
     Pellor::Scene::Get().CreateObject("Main")->AddComponent<Varnix::GameMain>();
     Pellor::Device::PostNativeMessage("SDK_INFO;" + Pellor::Device::SdkInfoText());
     for (int i = 0; i < 600 && Varnix::GameMain::startState() != Varnix::GameMain::StartState::Started; ++i) Frame();
@@ -49,8 +50,8 @@ void BM_IdleFrame(benchmark::State& state) {
     }
     size_t before = Bench::Allocations();
     for (auto _ : state) Frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(Bench::Allocations() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrame);
 
@@ -70,8 +71,8 @@ void BM_ResumeRoutines(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) Frame();
     size_t before = Bench::Allocations();
     for (auto _ : state) Frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(Bench::Allocations() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["resumes"] = benchmark::Counter(static_cast<double>(state.range(0)));
     for (auto id : ids) Pellor::Routines::Stop(id);
 }

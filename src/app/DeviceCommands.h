@@ -17,8 +17,8 @@ namespace Varnix::App {
 struct DeviceCommand {
     enum class Kind { Touch, Tap, Key, Text, Gyro, Pause, Native, Screenshot, Wait, Quit };
     Kind kind;
-    int id = 0;      // touch finger, wait frames, quit status, pause state
-    int phase = 0;   // Pellor::TouchPhase for touches
+    int id = 0;     // touch finger, wait frames, quit status, pause state
+    int phase = 0;  // Pellor::TouchPhase for touches
     Pellor::Vector2 position;
     Pellor::Quaternion gyro;
     std::string text;  // key name, typed text, native message, screenshot file

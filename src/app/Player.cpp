@@ -129,15 +129,27 @@ struct Run {
                 Pellor::Device::TouchEvent(0, Pellor::TouchPhase::Began, c.position);
                 tapEnds.push_back(c);
                 break;
-            case K::Key: Pellor::Device::PressKey(c.text); break;
-            case K::Text: Pellor::Device::TypeText(c.text); break;
-            case K::Gyro: Pellor::Device::SetGyro(c.gyro); break;
+            case K::Key:
+                Pellor::Device::PressKey(c.text);
+                break;
+            case K::Text:
+                Pellor::Device::TypeText(c.text);
+                break;
+            case K::Gyro:
+                Pellor::Device::SetGyro(c.gyro);
+                break;
             case K::Pause:
                 if (main) main->OnApplicationPause(c.id != 0);
                 break;
-            case K::Native: Pellor::Device::PostNativeMessage(c.text); break;
-            case K::Screenshot: Debugger::VX_Error("screenshot: this player has no renderer yet"); break;
-            case K::Wait: waitFrames = c.id; break;
+            case K::Native:
+                Pellor::Device::PostNativeMessage(c.text);
+                break;
+            case K::Screenshot:
+                Debugger::VX_Error("screenshot: this player has no renderer yet");
+                break;
+            case K::Wait:
+                waitFrames = c.id;
+                break;
             case K::Quit:
                 quit = true;
                 status = c.id;

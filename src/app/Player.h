@@ -7,14 +7,14 @@
 namespace Varnix::App {
 
 struct PlayerOptions {
-    std::string app;         // the application folder
-    std::string data;        // the persistent folder; empty: under $XDG_DATA_HOME
+    std::string app;   // the application folder
+    std::string data;  // the persistent folder; empty: under $XDG_DATA_HOME
     int width = 450, height = 900;
     bool headless = false;
-    bool realtime = false;   // with headless: pace frames by the clock
-    int frames = -1;         // quit this many frames after start-up has ended
-    std::string input;       // device commands: a file, or "-" for standard input
-    std::string sdkInfo;     // what the native side reports
+    bool realtime = false;  // with headless: pace frames by the clock
+    int frames = -1;        // quit this many frames after start-up has ended
+    std::string input;      // device commands: a file, or "-" for standard input
+    std::string sdkInfo;    // what the native side reports
     std::string nativeInfo;
 };
 

@@ -19,9 +19,8 @@ struct Listen {
     int id, token;
     std::vector<Pellor::ValueList> got;
     explicit Listen(int eventId) : id(eventId) {
-        token = MessageSystem::VX_GetInstance()->VX_AddListener(id, [this](const MessageArgs& a) {
-            got.push_back(a ? *a : Pellor::ValueList{});
-        });
+        token = MessageSystem::VX_GetInstance()->VX_AddListener(
+            id, [this](const MessageArgs& a) { got.push_back(a ? *a : Pellor::ValueList{}); });
     }
     ~Listen() { MessageSystem::VX_GetInstance()->VX_RemoveListener(id, token); }
 };

@@ -14,12 +14,12 @@ public:
     PELLOR_INTERFACE(IFrameHandle)
 };
 
-#define VARNIX_LIFECYCLE(NAME, OP, ...)          \
-    class NAME {                                 \
-    public:                                      \
-        virtual ~NAME() = default;               \
-        virtual void OP(__VA_ARGS__) = 0;        \
-        PELLOR_INTERFACE(NAME)                   \
+#define VARNIX_LIFECYCLE(NAME, OP, ...)   \
+    class NAME {                          \
+    public:                               \
+        virtual ~NAME() = default;        \
+        virtual void OP(__VA_ARGS__) = 0; \
+        PELLOR_INTERFACE(NAME)            \
     };
 
 VARNIX_LIFECYCLE(IOnAwake, VX_OnAwake)

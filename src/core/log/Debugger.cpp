@@ -64,11 +64,10 @@ void Debugger::VX_TrackRes(std::string resName, int stamp) { VX_TrackMsg(TRACK_R
 void Debugger::VX_TrackNetProtol(int protoCode, int size, int corCode, int state) {
     if (!IsActive) return;
     int stamp = static_cast<int>(GTime::VX_GetSystemSeconds());
-    std::string info =
-        state == 0 ? fmt::format("[{0}] <color=yellow>Send-> {1} | size: {2} | corcode:{3}</color>",
-                                 GTime::VX_GetLongTimeString(), protoCode, size, corCode)
-                   : fmt::format("[{0}] <color=cyan>Receive-> {1} | size: {2} | corcode:{3}</color>",
-                                 GTime::VX_GetLongTimeString(), protoCode, size, corCode);
+    std::string info = state == 0 ? fmt::format("[{0}] <color=yellow>Send-> {1} | size: {2} | corcode:{3}</color>",
+                                                GTime::VX_GetLongTimeString(), protoCode, size, corCode)
+                                  : fmt::format("[{0}] <color=cyan>Receive-> {1} | size: {2} | corcode:{3}</color>",
+                                                GTime::VX_GetLongTimeString(), protoCode, size, corCode);
     VX_TrackMsg(TRACK_NET_PROTO, stamp, std::move(info));
 }
 
@@ -88,10 +87,18 @@ std::string Debugger::NowDataTime() { return GTime::DateHMS(); }
 void Debugger::VX_OnDebugLogCallBack(std::string_view message, std::string_view stack, int kind) {
     switch (static_cast<Pellor::LogKind>(kind)) {
         case Pellor::LogKind::Error:
-        case Pellor::LogKind::Assert: VX_Error(message); break;
-        case Pellor::LogKind::Warning: VX_Warn(message); break;
-        case Pellor::LogKind::Log: VX_Log(message); break;
-        case Pellor::LogKind::Exception: VX_Exception(message, stack); break;
+        case Pellor::LogKind::Assert:
+            VX_Error(message);
+            break;
+        case Pellor::LogKind::Warning:
+            VX_Warn(message);
+            break;
+        case Pellor::LogKind::Log:
+            VX_Log(message);
+            break;
+        case Pellor::LogKind::Exception:
+            VX_Exception(message, stack);
+            break;
     }
 }
 

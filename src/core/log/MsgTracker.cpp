@@ -23,9 +23,7 @@ void MsgTracker::VX_Add(std::string info, int stamp) {
 
 int MsgTracker::VX_Begain() { return GTime::EnvTick(); }
 
-void MsgTracker::VX_End(int last, std::string info) {
-    VX_Add(std::move(info), std::abs(GTime::EnvTick() - last));
-}
+void MsgTracker::VX_End(int last, std::string info) { VX_Add(std::move(info), std::abs(GTime::EnvTick() - last)); }
 
 std::string MsgTracker::VX_ForeachToString(const DelegateMsgToStrForeach& method) const {
     std::string* sb = StrBuilderCache::Acquire(512);

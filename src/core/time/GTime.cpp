@@ -66,8 +66,7 @@ int LocalOffsetSeconds(time_t when) {
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays;
-    int64_t t = days * kTicksPerDay + ((hour * 60LL + minute) * 60LL + second) * TicksPerSecond +
-                millisecond * 10000LL;
+    int64_t t = days * kTicksPerDay + ((hour * 60LL + minute) * 60LL + second) * TicksPerSecond + millisecond * 10000LL;
     return {ClampTicks(t), false};
 }
 
@@ -128,10 +127,18 @@ std::string GTime::Format(const DateTime& t, std::string_view p) {
                 else
                     out += n == 3 ? std::string(kDays[t.DayOfWeek()], 3) : std::string(kDays[t.DayOfWeek()]);
                 break;
-            case 'H': num(H, std::min<size_t>(n, 2)); break;
-            case 'h': num(H % 12 == 0 ? 12 : H % 12, std::min<size_t>(n, 2)); break;
-            case 'm': num(m, std::min<size_t>(n, 2)); break;
-            case 's': num(s, std::min<size_t>(n, 2)); break;
+            case 'H':
+                num(H, std::min<size_t>(n, 2));
+                break;
+            case 'h':
+                num(H % 12 == 0 ? 12 : H % 12, std::min<size_t>(n, 2));
+                break;
+            case 'm':
+                num(m, std::min<size_t>(n, 2));
+                break;
+            case 's':
+                num(s, std::min<size_t>(n, 2));
+                break;
             case 'f':
             case 'F': {
                 size_t digits = std::min<size_t>(n, 7);
@@ -144,7 +151,9 @@ std::string GTime::Format(const DateTime& t, std::string_view p) {
                 out += f;
                 break;
             }
-            case 't': out += n == 1 ? (H < 12 ? "A" : "P") : (H < 12 ? "AM" : "PM"); break;
+            case 't':
+                out += n == 1 ? (H < 12 ? "A" : "P") : (H < 12 ? "AM" : "PM");
+                break;
             case '\'':
             case '"': {
                 size_t end = p.find(c, i + 1);
@@ -157,7 +166,9 @@ std::string GTime::Format(const DateTime& t, std::string_view p) {
                 if (i + 1 < p.size()) out += p[i + 1];
                 i += 2;
                 continue;
-            default: out.append(n, c); break;
+            default:
+                out.append(n, c);
+                break;
         }
         i += n;
     }
@@ -265,8 +276,7 @@ void GTime::Describe(Pellor::Class<GTime>& c) {
         .Method<&GTime::VX_GetTodayTotalMilliseconds>("GetTodayTotalMilliseconds")
         .Method<&GTime::VX_GetLongTimeString>("GetLongTimeString")
         .Method<static_cast<std::string (*)(std::string_view)>(&GTime::VX_FormatDateTime)>("FormatDateTime")
-        .Method<static_cast<std::string (*)(int64_t, std::string_view)>(&GTime::VX_FormatDateTime)>(
-            "FormatDateTime");
+        .Method<static_cast<std::string (*)(int64_t, std::string_view)>(&GTime::VX_FormatDateTime)>("FormatDateTime");
 }
 PELLOR_DEFINE_CLASS(GTime)
 

@@ -48,9 +48,7 @@ double ParseDouble(std::string_view s) {
     return d;
 }
 
-bool ParseBool(std::string_view s) {
-    return !(s.empty() || s == "0" || s == "false" || s == "False" || s == "FALSE");
-}
+bool ParseBool(std::string_view s) { return !(s.empty() || s == "0" || s == "false" || s == "False" || s == "FALSE"); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 

@@ -146,7 +146,9 @@ struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     constexpr Color32() = default;
     constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
-    friend constexpr bool operator==(Color32 c, Color32 d) { return c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a; }
+    friend constexpr bool operator==(Color32 c, Color32 d) {
+        return c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a;
+    }
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
     static Color32 FromColor(Color c);
 };
@@ -171,7 +173,7 @@ struct Matrix4x4 {
     static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
-    Vector3 MultiplyPoint(Vector3 p) const;   // with the perspective divide
+    Vector3 MultiplyPoint(Vector3 p) const;  // with the perspective divide
     Vector3 MultiplyPoint3x4(Vector3 p) const;
     Vector3 MultiplyVector(Vector3 v) const;
     Matrix4x4 inverse() const;

@@ -52,8 +52,28 @@ public:
 };
 
 enum class TypeKind : uint8_t {
-    Void, Bool, Int, UInt, Int64, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect,
-    Enum, Object, Shared, Record, List, Callback, Value, Opaque
+    Void,
+    Bool,
+    Int,
+    UInt,
+    Int64,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Rect,
+    Enum,
+    Object,
+    Shared,
+    Record,
+    List,
+    Callback,
+    Value,
+    Opaque
 };
 
 struct TypeDesc {
@@ -219,7 +239,6 @@ public:
     bool m_IsInterface = false;
     bool m_ScriptVisible = true;
     std::string m_Module = "Pellor";
-
 };
 
 // Classes by name, in registration order.
@@ -242,9 +261,13 @@ const TypeDesc& TypeOf() {
 template <typename T>
 concept ObjectType = std::is_base_of_v<Object, T>;
 template <typename T>
-concept HasClass = requires { T::StaticClass(); };
+concept HasClass = requires {
+    T::StaticClass();
+};
 template <typename T>
-concept RecordType = requires { T::StaticRecord(); };
+concept RecordType = requires {
+    T::StaticRecord();
+};
 
 // The object as T: a plain cast for a class, a checked one for an interface.
 template <typename T>
@@ -255,29 +278,29 @@ T* SelfCast(Object* o) {
         return dynamic_cast<T*>(o);
 }
 
-#define PELLOR_PLAIN_TRAITS(T, KIND, NAME, READ, PUSH, FROMV, TOV)                           \
-    template <>                                                                              \
-    struct Traits<T> {                                                                       \
-        static const TypeDesc& Type() {                                                      \
-            static const TypeDesc d{TypeKind::KIND, NAME};                                   \
-            return d;                                                                        \
-        }                                                                                    \
-        static T Read(ScriptArgs& a, int i) { return READ; }                                 \
-        static void Push(ScriptArgs& a, const T& v) { PUSH; }                                \
-        static T FromValue(const Value& v) { return FROMV; }                                 \
-        static Value ToValue(const T& v) { return TOV; }                                     \
-        static void Remap(T&, const RemapContext&) {}                                        \
+#define PELLOR_PLAIN_TRAITS(T, KIND, NAME, READ, PUSH, FROMV, TOV) \
+    template <>                                                    \
+    struct Traits<T> {                                             \
+        static const TypeDesc& Type() {                            \
+            static const TypeDesc d{TypeKind::KIND, NAME};         \
+            return d;                                              \
+        }                                                          \
+        static T Read(ScriptArgs& a, int i) { return READ; }       \
+        static void Push(ScriptArgs& a, const T& v) { PUSH; }      \
+        static T FromValue(const Value& v) { return FROMV; }       \
+        static Value ToValue(const T& v) { return TOV; }           \
+        static void Remap(T&, const RemapContext&) {}              \
     };
 
-int32_t CheckedInt32(double d);   // script numbers to 32-bit: saturating, NaN 0
+int32_t CheckedInt32(double d);  // script numbers to 32-bit: saturating, NaN 0
 uint32_t CheckedUInt32(double d);
 int64_t CheckedInt64(double d);
 
 PELLOR_PLAIN_TRAITS(bool, Bool, "boolean", a.ToBool(i), a.PushBool(v), v.AsBool(), Value(v))
 PELLOR_PLAIN_TRAITS(int32_t, Int, "int", CheckedInt32(a.ToNumber(i)), a.PushNumber(v),
                     static_cast<int32_t>(CheckedInt32(v.AsNumber())), Value(v))
-PELLOR_PLAIN_TRAITS(uint32_t, UInt, "uint", CheckedUInt32(a.ToNumber(i)), a.PushNumber(v),
-                    CheckedUInt32(v.AsNumber()), Value(v))
+PELLOR_PLAIN_TRAITS(uint32_t, UInt, "uint", CheckedUInt32(a.ToNumber(i)), a.PushNumber(v), CheckedUInt32(v.AsNumber()),
+                    Value(v))
 PELLOR_PLAIN_TRAITS(int64_t, Int64, "long", CheckedInt64(a.ToNumber(i)), a.PushNumber(static_cast<double>(v)),
                     v.AsInt(), Value(v))
 PELLOR_PLAIN_TRAITS(float, Float, "float", static_cast<float>(a.ToNumber(i)), a.PushNumber(v), v.AsFloat(), Value(v))
@@ -286,8 +309,8 @@ PELLOR_PLAIN_TRAITS(std::string, String, "string", a.ToString(i), a.PushString(v
 PELLOR_PLAIN_TRAITS(Vector2, Vector2, "Vector2", a.ToVector2(i), a.PushVector2(v), v.AsVector2(), Value(v))
 PELLOR_PLAIN_TRAITS(Vector3, Vector3, "Vector3", a.ToVector3(i), a.PushVector3(v), v.AsVector3(), Value(v))
 PELLOR_PLAIN_TRAITS(Vector4, Vector4, "Vector4", a.ToVector4(i), a.PushVector4(v), v.AsVector4(), Value(v))
-PELLOR_PLAIN_TRAITS(Quaternion, Quaternion, "Quaternion", a.ToQuaternion(i), a.PushQuaternion(v),
-                    v.AsQuaternion(), Value(v))
+PELLOR_PLAIN_TRAITS(Quaternion, Quaternion, "Quaternion", a.ToQuaternion(i), a.PushQuaternion(v), v.AsQuaternion(),
+                    Value(v))
 PELLOR_PLAIN_TRAITS(Color, Color, "Color", a.ToColor(i), a.PushColor(v), v.AsColor(), Value(v))
 PELLOR_PLAIN_TRAITS(Rect, Rect, "Rect", a.ToRect(i), a.PushRect(v), v.AsRect(), Value(v))
 PELLOR_PLAIN_TRAITS(Value, Value, "any", a.ToValue(i), a.PushValue(v), v, v)
@@ -307,7 +330,9 @@ struct Traits<void> {
 // Enumerations travel as numbers; authored text may also give a value's name. An
 // enumeration with names declares `const EnumInfo& DescribeEnum(E*)` beside itself.
 template <typename E>
-concept NamedEnum = requires(E* e) { DescribeEnum(e); };
+concept NamedEnum = requires(E* e) {
+    DescribeEnum(e);
+};
 
 template <typename E>
 struct Traits<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -749,12 +774,12 @@ private:
 
 // Class declaration helpers. In the class body:   PELLOR_CLASS(UIButton)
 // In the source file:                              PELLOR_DEFINE_CLASS(UIButton)
-#define PELLOR_CLASS(T)                                               \
-public:                                                               \
-    static const ::Pellor::ClassInfo& StaticClass();                  \
+#define PELLOR_CLASS(T)                                                            \
+public:                                                                            \
+    static const ::Pellor::ClassInfo& StaticClass();                               \
     const ::Pellor::ClassInfo& GetClass() const override { return StaticClass(); } \
-    static void Describe(::Pellor::Class<T>& c);                      \
-                                                                      \
+    static void Describe(::Pellor::Class<T>& c);                                   \
+                                                                                   \
 private:
 
 // For interfaces and static classes, which are not Objects.
@@ -763,8 +788,8 @@ public:                                              \
     static const ::Pellor::ClassInfo& StaticClass(); \
     static void Describe(::Pellor::Class<T>& c);
 
-#define PELLOR_RECORD(T)                                  \
-    static const ::Pellor::RecordInfo& StaticRecord();    \
+#define PELLOR_RECORD(T)                               \
+    static const ::Pellor::RecordInfo& StaticRecord(); \
     static void Describe(::Pellor::Record<T>& r);
 
 namespace detail {
@@ -774,28 +799,28 @@ void FinishClass(ClassInfo& info) {
 }
 }  // namespace detail
 
-#define PELLOR_DEFINE_CLASS_NAMED(T, NAME)                       \
-    const ::Pellor::ClassInfo& T::StaticClass() {                \
-        static ::Pellor::ClassInfo* info = [] {                  \
-            auto* i = new ::Pellor::ClassInfo(NAME, nullptr);    \
-            ::Pellor::Class<T> c(*i);                            \
-            T::Describe(c);                                      \
-            ::Pellor::detail::FinishClass<T>(*i);                \
-            return i;                                            \
-        }();                                                     \
-        return *info;                                            \
+#define PELLOR_DEFINE_CLASS_NAMED(T, NAME)                    \
+    const ::Pellor::ClassInfo& T::StaticClass() {             \
+        static ::Pellor::ClassInfo* info = [] {               \
+            auto* i = new ::Pellor::ClassInfo(NAME, nullptr); \
+            ::Pellor::Class<T> c(*i);                         \
+            T::Describe(c);                                   \
+            ::Pellor::detail::FinishClass<T>(*i);             \
+            return i;                                         \
+        }();                                                  \
+        return *info;                                         \
     }
 #define PELLOR_DEFINE_CLASS(T) PELLOR_DEFINE_CLASS_NAMED(T, #T)
 
-#define PELLOR_DEFINE_RECORD(T)                                  \
-    const ::Pellor::RecordInfo& T::StaticRecord() {              \
-        static ::Pellor::RecordInfo* info = [] {                 \
-            auto* i = new ::Pellor::RecordInfo(#T);              \
-            ::Pellor::Record<T> r(*i);                           \
-            T::Describe(r);                                      \
-            return i;                                            \
-        }();                                                     \
-        return *info;                                            \
+#define PELLOR_DEFINE_RECORD(T)                     \
+    const ::Pellor::RecordInfo& T::StaticRecord() { \
+        static ::Pellor::RecordInfo* info = [] {    \
+            auto* i = new ::Pellor::RecordInfo(#T); \
+            ::Pellor::Record<T> r(*i);              \
+            T::Describe(r);                         \
+            return i;                               \
+        }();                                        \
+        return *info;                               \
     }
 
 }  // namespace Pellor

@@ -91,10 +91,8 @@ public:
         if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= HookFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
         if (!std::is_same_v<decltype(&T::OnTransformParentChanged), void (Behaviour::*)()>) m |= HookParentChanged;
-        if (!std::is_same_v<decltype(&T::OnTransformChildrenChanged), void (Behaviour::*)()>)
-            m |= HookChildrenChanged;
-        if (!std::is_same_v<decltype(&T::OnRectTransformDimensionsChange), void (Behaviour::*)()>)
-            m |= HookSizeChanged;
+        if (!std::is_same_v<decltype(&T::OnTransformChildrenChanged), void (Behaviour::*)()>) m |= HookChildrenChanged;
+        if (!std::is_same_v<decltype(&T::OnRectTransformDimensionsChange), void (Behaviour::*)()>) m |= HookSizeChanged;
         if (!std::is_same_v<decltype(&T::OnCanvasHierarchyChanged), void (Behaviour::*)()>) m |= HookCanvasChanged;
         if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>) m |= HookTrigger;
         return m;
@@ -107,7 +105,7 @@ private:
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
-    bool m_IsEnabledNow = false;  // OnEnable ran and OnDisable has not
+    bool m_IsEnabledNow = false;        // OnEnable ran and OnDisable has not
     int32_t m_Slots[3] = {-1, -1, -1};  // positions in the scene's update, fixed and late lists
     int32_t m_StartSlot = -1;
     RoutinePromise* m_Routines = nullptr;

@@ -12,7 +12,18 @@ namespace Pellor {
 
 class Engine {
 public:
-    enum class Stage { Input, PointerEvents, Physics, TriggerReports, Layout, Meshes, Draw, GUI, Screenshot, EndOfFrame };
+    enum class Stage {
+        Input,
+        PointerEvents,
+        Physics,
+        TriggerReports,
+        Layout,
+        Meshes,
+        Draw,
+        GUI,
+        Screenshot,
+        EndOfFrame
+    };
 
     static Engine& Get();
     // Registers a call for a stage; calls run in registration order. Returns an id.

@@ -112,8 +112,7 @@ SceneObject* SceneObject::Find(std::string_view path) {
     for (Transform* r : Scene::Get().roots()) {
         if (r->sceneObject()->name() != head) continue;
         Transform* t = rest.empty() ? r : r->Find(rest);
-        if (t && t->sceneObject()->activeInHierarchy() && !t->sceneObject()->IsDestroying())
-            return t->sceneObject();
+        if (t && t->sceneObject()->activeInHierarchy() && !t->sceneObject()->IsDestroying()) return t->sceneObject();
     }
     return nullptr;
 }

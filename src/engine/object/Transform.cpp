@@ -149,9 +149,7 @@ Vector3 Transform::position() const {
     return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
 }
 
-void Transform::setPosition(Vector3 p) {
-    setLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
-}
+void Transform::setPosition(Vector3 p) { setLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
     Quaternion q = m_LocalRotation;
@@ -169,9 +167,7 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::Translate(Vector3 d, bool world) {
-    setPosition(position() + (world ? d : TransformDirection(d)));
-}
+void Transform::Translate(Vector3 d, bool world) { setPosition(position() + (world ? d : TransformDirection(d))); }
 
 void Transform::Rotate(Vector3 euler, bool world) {
     Quaternion r = Quaternion::Euler(euler);

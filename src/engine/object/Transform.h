@@ -89,7 +89,6 @@ private:
 
 }  // namespace Pellor
 
-
 namespace Pellor {
 template <typename T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {

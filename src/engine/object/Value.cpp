@@ -21,9 +21,12 @@ const Value& Value::Nil() {
 
 bool Value::AsBool() const {
     switch (kind()) {
-        case Kind::Bool: return std::get<bool>(m_V);
-        case Kind::Nil: return false;
-        default: return true;  // like a script's truth
+        case Kind::Bool:
+            return std::get<bool>(m_V);
+        case Kind::Nil:
+            return false;
+        default:
+            return true;  // like a script's truth
     }
 }
 
@@ -53,55 +56,74 @@ static V ListAs(const ValueList& l) {
 
 Vector2 Value::AsVector2() const {
     switch (kind()) {
-        case Kind::Vector2: return std::get<Vector2>(m_V);
-        case Kind::Vector3: return Vector2(std::get<Vector3>(m_V));
-        case Kind::List: return ListAs<Vector2>(AsList());
-        default: return {};
+        case Kind::Vector2:
+            return std::get<Vector2>(m_V);
+        case Kind::Vector3:
+            return Vector2(std::get<Vector3>(m_V));
+        case Kind::List:
+            return ListAs<Vector2>(AsList());
+        default:
+            return {};
     }
 }
 
 Vector3 Value::AsVector3() const {
     switch (kind()) {
-        case Kind::Vector3: return std::get<Vector3>(m_V);
-        case Kind::Vector2: return Vector3(std::get<Vector2>(m_V));
-        case Kind::List: return ListAs<Vector3>(AsList());
-        default: return {};
+        case Kind::Vector3:
+            return std::get<Vector3>(m_V);
+        case Kind::Vector2:
+            return Vector3(std::get<Vector2>(m_V));
+        case Kind::List:
+            return ListAs<Vector3>(AsList());
+        default:
+            return {};
     }
 }
 
 Vector4 Value::AsVector4() const {
     switch (kind()) {
-        case Kind::Vector4: return std::get<Vector4>(m_V);
-        case Kind::List: return ListAs<Vector4>(AsList());
-        default: return {};
+        case Kind::Vector4:
+            return std::get<Vector4>(m_V);
+        case Kind::List:
+            return ListAs<Vector4>(AsList());
+        default:
+            return {};
     }
 }
 
 Quaternion Value::AsQuaternion() const {
     switch (kind()) {
-        case Kind::Quaternion: return std::get<Quaternion>(m_V);
-        case Kind::List: return AsList().size() >= 4 ? ListAs<Quaternion>(AsList()) : Quaternion::identity();
-        default: return Quaternion::identity();
+        case Kind::Quaternion:
+            return std::get<Quaternion>(m_V);
+        case Kind::List:
+            return AsList().size() >= 4 ? ListAs<Quaternion>(AsList()) : Quaternion::identity();
+        default:
+            return Quaternion::identity();
     }
 }
 
 Color Value::AsColor() const {
     switch (kind()) {
-        case Kind::Color: return std::get<Color>(m_V);
+        case Kind::Color:
+            return std::get<Color>(m_V);
         case Kind::List: {
             Color c = ListAs<Color>(AsList());
             if (AsList().size() < 4) c.a = 1;
             return c;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 Rect Value::AsRect() const {
     switch (kind()) {
-        case Kind::Rect: return std::get<Rect>(m_V);
-        case Kind::List: return ListAs<Rect>(AsList());
-        default: return {};
+        case Kind::Rect:
+            return std::get<Rect>(m_V);
+        case Kind::List:
+            return ListAs<Rect>(AsList());
+        default:
+            return {};
     }
 }
 
@@ -155,16 +177,19 @@ bool operator==(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) return a.AsNumber() == b.AsNumber();
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-        case Value::Kind::List: return a.AsList() == b.AsList();
-        case Value::Kind::Table: return a.AsTable() == b.AsTable();
-        default: return a.m_V == b.m_V;
+        case Value::Kind::List:
+            return a.AsList() == b.AsList();
+        case Value::Kind::Table:
+            return a.AsTable() == b.AsTable();
+        default:
+            return a.m_V == b.m_V;
     }
 }
 
 std::string_view Value::KindName(Kind k) {
-    static constexpr std::string_view names[] = {"nil",        "boolean", "integer", "number", "string", "Vector2",
-                                                 "Vector3",    "Vector4", "Quaternion", "Color", "Rect", "object",
-                                                 "shared",     "boxed",   "list",    "table"};
+    static constexpr std::string_view names[] = {"nil",     "boolean", "integer",    "number", "string", "Vector2",
+                                                 "Vector3", "Vector4", "Quaternion", "Color",  "Rect",   "object",
+                                                 "shared",  "boxed",   "list",       "table"};
     return names[static_cast<int>(k)];
 }
 
@@ -184,11 +209,16 @@ std::string ToText(float v) {
 
 std::string ToText(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Nil: return "";
-        case Value::Kind::Bool: return v.AsBool() ? "true" : "false";
-        case Value::Kind::Int: return fmt::format("{}", v.AsInt());
-        case Value::Kind::Number: return ToText(v.AsNumber());
-        case Value::Kind::String: return v.AsString();
+        case Value::Kind::Nil:
+            return "";
+        case Value::Kind::Bool:
+            return v.AsBool() ? "true" : "false";
+        case Value::Kind::Int:
+            return fmt::format("{}", v.AsInt());
+        case Value::Kind::Number:
+            return ToText(v.AsNumber());
+        case Value::Kind::String:
+            return v.AsString();
         case Value::Kind::Vector2: {
             auto a = v.AsVector2();
             return fmt::format("({}, {})", ToText(a.x), ToText(a.y));
@@ -219,7 +249,8 @@ std::string ToText(const Value& v) {
             Object* o = v.AsObject();
             return o ? o->name() : "null";
         }
-        case Value::Kind::Boxed: return std::string(v.AsBoxed()->typeName());
+        case Value::Kind::Boxed:
+            return std::string(v.AsBoxed()->typeName());
         case Value::Kind::List: {
             std::string s = "[";
             for (size_t i = 0; i < v.AsList().size(); ++i) s += (i ? ", " : "") + ToText(v.AsList()[i]);

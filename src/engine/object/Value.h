@@ -31,10 +31,22 @@ public:
 class Value {
 public:
     enum class Kind : uint8_t {
-        Nil, Bool, Int, Number, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect,
+        Nil,
+        Bool,
+        Int,
+        Number,
+        String,
+        Vector2,
+        Vector3,
+        Vector4,
+        Quaternion,
+        Color,
+        Rect,
         Object,  // a checked handle to a scene object or component
         Shared,  // a shared engine object, such as an asset
-        Boxed, List, Table
+        Boxed,
+        List,
+        Table
     };
 
     Value() = default;
@@ -99,8 +111,8 @@ public:
     static std::string_view KindName(Kind k);
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Vector3, Vector4, Quaternion, Color,
-                 Rect, Ref<Object>, std::shared_ptr<Object>, std::shared_ptr<Boxed>, std::shared_ptr<ValueList>,
+    std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Vector3, Vector4, Quaternion, Color, Rect,
+                 Ref<Object>, std::shared_ptr<Object>, std::shared_ptr<Boxed>, std::shared_ptr<ValueList>,
                  std::shared_ptr<ValueTable>>
         m_V;
 };

@@ -265,7 +265,9 @@ bool RoutinePromise::WaitAwaiter::await_suspend(Routine::Handle h) {
     self->waitFrame = Time::frameCount;
     self->waitPass = s.serial;
     switch (kind) {
-        case WaitKind::Frame: Enqueue(self, kFrameQueue); break;
+        case WaitKind::Frame:
+            Enqueue(self, kFrameQueue);
+            break;
         case WaitKind::Seconds:
             self->waitUntil = Time::time + (seconds > 0 ? seconds : 0);
             Enqueue(self, kFrameQueue);
@@ -288,7 +290,9 @@ bool RoutinePromise::WaitAwaiter::await_suspend(Routine::Handle h) {
                 Enqueue(self, kFrameQueue);
             }
             break;
-        default: Enqueue(self, kFrameQueue); break;
+        default:
+            Enqueue(self, kFrameQueue);
+            break;
     }
     return true;
 }

@@ -74,10 +74,10 @@ struct RoutinePromise {
     int queue = -1;                       // which wait queue holds it
     RoutinePromise* ownerNext = nullptr;  // the owner's list of top-level routines
     RoutinePromise* ownerPrev = nullptr;
-    Behaviour* owner = nullptr;           // null for a child
-    RoutinePromise* parent = nullptr;     // the routine awaiting this one as a child
-    RoutinePromise* child = nullptr;      // the child this one awaits
-    RoutinePromise* waiters = nullptr;    // routines awaiting this one by id
+    Behaviour* owner = nullptr;         // null for a child
+    RoutinePromise* parent = nullptr;   // the routine awaiting this one as a child
+    RoutinePromise* child = nullptr;    // the child this one awaits
+    RoutinePromise* waiters = nullptr;  // routines awaiting this one by id
     RoutinePromise* waiterNext = nullptr;
     RoutinePromise* waitingOn = nullptr;  // the routine this one awaits by id
     RoutineId id = 0;

@@ -16,7 +16,8 @@ MessageSystem& Bus() { return *MessageSystem::VX_GetInstance(); }
 TEST(MessageSystem, SendRunsListenersInOrderAndWarnsWithoutOne) {
     std::vector<int> order;
     int a = Bus().VX_AddListener(900, [&](const MessageArgs&) { order.push_back(1); });
-    int b = Bus().VX_AddListener(900, [&](const MessageArgs& args) { order.push_back(args ? (*args)[0].AsInt() : -1); });
+    int b =
+        Bus().VX_AddListener(900, [&](const MessageArgs& args) { order.push_back(args ? (*args)[0].AsInt() : -1); });
     Bus().VX_Send(900, ValueList{7});
     EXPECT_EQ(order, (std::vector<int>{1, 7}));
     Bus().VX_RemoveListener(900, a);

@@ -13,7 +13,11 @@
 
 namespace Varnix {
 
-Debugger::Debugger() : m_Loger(MAX_LOGGER_RECORD) {}
+Debugger::Debugger() : m_Loger(MAX_LOGGER_RECORD) {
+    static constexpr int kSequence[] = {VARNIX_UNLOCK_SEQUENCE};
+    static_assert(sizeof(kSequence) / sizeof(kSequence[0]) == 16, "the unlock sequence has sixteen codes");
+    for (int i = 0; i < 16; ++i) UnlockPassSqueue[i] = kSequence[i];
+}
 
 void Debugger::VX_Log(std::string_view msg) {
     if (IsActive) VX_GetInstance()->VX_LogMessage(TAG_LOG, msg);

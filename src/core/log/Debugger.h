@@ -61,6 +61,11 @@ public:
     // The current call stack, innermost first, one "\t{class}.{method}:{line}" line each.
     static std::string VX_StackTrace(int skip);
 
+    // The console's unlock gesture: sixteen screen-quadrant codes, a build setting, and how
+    // many of them the gesture has matched so far.
+    int UnlockPassSqueue[16];
+    int mPassIdx = 0;
+
     void VX_OnAwake() override;
     void OnApplicationQuit() override;
 

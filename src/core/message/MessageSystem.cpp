@@ -7,10 +7,8 @@
 
 namespace Varnix {
 
-namespace {
 // The per-thread argument stack of VX_BeginSend / VX_PushParam / VX_EndSend.
-thread_local Pellor::ValueList t_SendStack;
-}  // namespace
+thread_local Pellor::ValueList MessageSystem::m_ListSendStack;
 
 int MessageSystem::VX_AddListener(int eventID, DelegateMessage method) {
     if (!method) return 0;
@@ -68,13 +66,13 @@ void MessageSystem::VX_Post(int eventID, Pellor::ValueList args) {
     m_ListMessages.push_back({eventID, std::move(a)});
 }
 
-void MessageSystem::VX_BeginSend() { t_SendStack.clear(); }
+void MessageSystem::VX_BeginSend() { m_ListSendStack.clear(); }
 
-void MessageSystem::VX_PushParam(Pellor::Value value) { t_SendStack.push_back(std::move(value)); }
+void MessageSystem::VX_PushParam(Pellor::Value value) { m_ListSendStack.push_back(std::move(value)); }
 
 void MessageSystem::VX_EndSend(int eventID) {
-    if (t_SendStack.empty()) return;
-    VX_Send(eventID, Pellor::ValueList(t_SendStack));  // a copy: the stack stays as it is
+    if (m_ListSendStack.empty()) return;
+    VX_Send(eventID, Pellor::ValueList(m_ListSendStack));  // a copy: the stack stays as it is
 }
 
 void MessageSystem::VX_OnUpdate() {
@@ -102,7 +100,7 @@ void MessageSystem::VX_OnReset() {
         std::lock_guard lock(m_Lock);
         m_ListMessages.clear();
     }
-    t_SendStack.clear();
+    m_ListSendStack.clear();
 }
 
 void MessageSystem::VX_HandleNativeMessage(std::string_view msg) {

@@ -62,6 +62,7 @@ private:
     std::mutex m_Lock;
     std::vector<Message> m_ListMessages;
     std::vector<Message> m_Delivering;
+    static thread_local Pellor::ValueList m_ListSendStack;
 };
 
 }  // namespace Varnix

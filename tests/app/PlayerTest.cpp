@@ -1,0 +1,105 @@
+// The player as a user runs it: a separate process on an application folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    fs::path out, err;
+    int Wait() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string Read(const fs::path& p) const {
+        std::ifstream f(p);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+Child Start(const std::vector<std::string>& args, const fs::path& dir) {
+    Child c;
+    c.out = dir / "stdout.txt";
+    c.err = dir / "stderr.txt";
+    c.pid = fork();
+    if (c.pid == 0) {
+        freopen(c.out.c_str(), "w", stdout);
+        freopen(c.err.c_str(), "w", stderr);
+        std::vector<char*> argv;
+        std::string bin = VARNIX_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    return c;
+}
+
+class Player : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("varnix-player-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "app" / "shipped");
+        std::ofstream(dir / "app" / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1.2\n[DEBUG]\nCONSOLE=1\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(Player, HeadlessRunStartsUpAndQuitsCleanlyOnSigterm) {
+    Child c = Start({"run", (dir / "app").string(), "--headless", "--realtime", "--data", (dir / "data").string()},
+                    dir);
+    // Start-up is over once its last line is on standard error.
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        started = c.Read(c.err).find("GameMain Start Over") != std::string::npos;
+    }
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(c.Wait(), 0);
+    EXPECT_TRUE(started) << c.Read(c.err);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_NE(out.find("native> onNativeInfo \n"), std::string::npos) << out;
+    EXPECT_NE(err.find("SDK Info:"), std::string::npos);
+    EXPECT_NE(err.find("Native Info:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "data" / "user_setting.ini"));
+}
+
+TEST_F(Player, InputCommandsWaitAndQuitWithAStatus) {
+    std::ofstream(dir / "input.txt") << "wait 5\nnative E_HELLO;world\nquit 3\n";
+    Child c = Start({"run", (dir / "app").string(), "--headless", "--data", (dir / "data").string(), "--input",
+                     (dir / "input.txt").string()},
+                    dir);
+    EXPECT_EQ(c.Wait(), 3);
+    EXPECT_NE(c.Read(c.err).find("E_HELLO;world"), std::string::npos) << "the native message reached the bus";
+}
+
+TEST_F(Player, BadUsageAndAFailedStartUp) {
+    Child usage = Start({"run"}, dir);
+    EXPECT_EQ(usage.Wait(), 2);
+    Child missing = Start({"run", (dir / "nowhere").string(), "--headless"}, dir);
+    EXPECT_EQ(missing.Wait(), 2);
+    Child frames = Start({"run", (dir / "app").string(), "--headless", "--frames", "3", "--data",
+                          (dir / "data").string()},
+                         dir);
+    EXPECT_EQ(frames.Wait(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The class tables: every script-visible described class becomes a table under its module
+// table, and its instances' metatable serves its (and its bases' and interfaces') members
+// from tables built once here. A call does one table lookup and one C call.
+#include <fmt/format.h>
+#include <lua.hpp>
+
+#include <map>
+#include <unordered_map>
+
+#include "binding/Convert.h"
+#include "binding/Registry.h"
+#include "binding/ScriptState.h"
+
+namespace Pellor::Script {
+
+namespace {
+
+thread_local std::string t_Error;
+
+// Raises the pending message as a script error; no C++ object of the caller is alive then.
+int Raise(lua_State* L) {
+    lua_pushlstring(L, t_Error.data(), t_Error.size());
+    t_Error.clear();
+    return lua_error(L);
+}
+
+bool Fits(const TypeDesc* t, ScriptArgs::Type a) {
+    using T = ScriptArgs::Type;
+    switch (t->kind) {
+        case TypeKind::Bool:
+            return a == T::Bool || a == T::Nil;
+        case TypeKind::Int:
+        case TypeKind::UInt:
+        case TypeKind::Int64:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::Enum:
+            return a == T::Number;
+        case TypeKind::String:
+            return a == T::String || a == T::Number || a == T::Nil;
+        case TypeKind::Vector2:
+        case TypeKind::Vector3:
+        case TypeKind::Vector4:
+        case TypeKind::Quaternion:
+        case TypeKind::Color:
+        case TypeKind::Rect:
+        case TypeKind::Record:
+        case TypeKind::List:
+            return a == T::Table || (t->kind == TypeKind::List && a == T::Nil);
+        case TypeKind::Object:
+        case TypeKind::Shared:
+            return a == T::Object || a == T::Nil;
+        case TypeKind::Callback:
+            return a == T::Function || a == T::Nil || a == T::Other;
+        default:
+            return true;
+    }
+}
+
+const MethodInfo* Pick(const Overloads& ov, LuaArgs& args) {
+    if (ov.list.size() == 1) return ov.list[0];
+    int n = args.Count();
+    const MethodInfo* countOnly = nullptr;
+    for (const MethodInfo* m : ov.list) {
+        if (static_cast<int>(m->params.size()) != n) continue;
+        if (!countOnly) countOnly = m;
+        bool ok = true;
+        for (int i = 0; i < n && ok; ++i) ok = Fits(m->params[static_cast<size_t>(i)], args.TypeOf(i));
+        if (ok) return m;
+    }
+    if (countOnly) return countOnly;  // its own conversion reports the wrong argument
+    throw ScriptError(fmt::format("no form of {0}.{1} takes {2} arguments", ov.className, ov.name, n));
+}
+
+// The object at index 1 as `cls`, checked; throws for a wrong or destroyed self.
+void* Self(lua_State* L, const ClassInfo& cls, const std::string& member) {
+    ObjectBox* b = Registry::ToBox(L, 1);
+    if (!b) throw ScriptError(fmt::format("{0}: called without an object (use ':')", member));
+    Object* o = Handles::Resolve(b->index, b->generation);
+    if (!o) throw ScriptError(fmt::format("{0}: the object has been destroyed", member));
+    bool fits = cls.isInterface() ? cls.Cast(o) != nullptr : o->GetClass().IsA(cls);
+    if (!fits) throw ScriptError(fmt::format("{0}: {1} expected, got {2}", member, cls.name(), o->GetClass().name()));
+    return cls.Cast(o);
+}
+
+int CallMethod(lua_State* L) {
+    auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        if (ov->instance && !Registry::ToBox(L, 1)) throw ScriptError("called without an object (use ':')");
+        LuaArgs args(L, ov->instance ? 2 : 1);
+        const MethodInfo* m = Pick(*ov, args);
+        void* self = ov->instance ? Self(L, *m->declaringClass, ov->name) : nullptr;
+        return m->call(args, self);
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
+    } catch (...) {
+        t_Error = ov->className + "." + ov->name + ": unknown failure";
+    }
+    return Raise(L);
+}
+
+int GetProperty(lua_State* L) {
+    auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        void* self = p->isStatic ? nullptr : Self(L, *p->declaringClass, p->name);
+        LuaArgs args(L, 2);  // called as getter(self) or getter(classTable)
+        return p->get(args, self, *p);
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}: {1}", p->name, e.what());
+    }
+    return Raise(L);
+}
+
+int SetProperty(lua_State* L) {
+    auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        void* self = p->isStatic ? nullptr : Self(L, *p->declaringClass, p->name);
+        LuaArgs args(L, 2);  // called as setter(self, value) or setter(classTable, value)
+        p->set(args, self, 0, *p);
+        return 0;
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}: {1}", p->name, e.what());
+    }
+    return Raise(L);
+}
+
+int BoxGc(lua_State* L) {
+    if (auto* b = static_cast<ObjectBox*>(lua_touserdata(L, 1))) b->~ObjectBox();
+    return 0;
+}
+
+int Equal(lua_State* L) {
+    Object* a = ToObjectOrNull(L, 1);
+    Object* b = ToObjectOrNull(L, 2);
+    lua_pushboolean(L, a == b);
+    return 1;
+}
+
+int ToString(lua_State* L) {
+    ObjectBox* b = Registry::ToBox(L, 1);
+    Object* o = b ? Handles::Resolve(b->index, b->generation) : nullptr;
+    std::string s = o ? fmt::format("{0}: {1}", b->cls->name(), o->name()) : "null";
+    lua_pushlstring(L, s.data(), s.size());
+    return 1;
+}
+
+// Builds the __index and __newindex functions from the member tables, in Lua, so that the
+// interpreter can compile the lookups.
+constexpr const char* kFactory = R"(
+local methods, getters, setters, cname = ...
+local function index(self, k)
+  local m = methods[k]
+  if m ~= nil then return m end
+  local g = getters[k]
+  if g ~= nil then return g(self) end
+  return nil
+end
+local function newindex(self, k, v)
+  local s = setters[k]
+  if s ~= nil then return s(self, v) end
+  if getters[k] ~= nil then error("'" .. tostring(k) .. "' of " .. cname .. " is read-only", 2) end
+  error("cannot set '" .. tostring(k) .. "' on " .. cname, 2)
+end
+return index, newindex
+)";
+
+// Members of a class with those of its bases and interfaces; the most derived one wins.
+struct Members {
+    std::map<std::string, std::vector<const MethodInfo*>> methods, statics;
+    std::map<std::string, const PropertyInfo*> props, staticProps;
+};
+
+void Collect(const ClassInfo& c, Members& m, std::vector<const ClassInfo*>& seen) {
+    for (const ClassInfo* s : seen)
+        if (s == &c) return;
+    seen.push_back(&c);
+    for (const MethodInfo& mi : c.methods()) {
+        auto& list = (mi.isStatic ? m.statics : m.methods)[mi.name];
+        bool shadowed = false;
+        for (const MethodInfo* have : list) shadowed |= have->params.size() == mi.params.size();
+        if (!shadowed) list.push_back(&mi);
+    }
+    for (const PropertyInfo& p : c.properties()) {
+        auto& map = p.isStatic ? m.staticProps : m.props;
+        map.emplace(p.name, &p);
+    }
+    for (const ClassInfo* i : c.interfaces()) Collect(*i, m, seen);
+    if (c.base()) Collect(*c.base(), m, seen);
+}
+
+void PushModule(lua_State* L, const std::string& module) {
+    lua_getglobal(L, module.c_str());
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, module.c_str());
+    }
+}
+
+}  // namespace
+
+void ScriptState::BindClasses() {
+    lua_State* L = m_L;
+    int top = lua_gettop(L);
+    if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
+    int factory = lua_gettop(L);
+
+    std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
+    for (const ClassInfo* c : ClassRegistry::All())
+        if (c != classes[0]) classes.push_back(c);
+    for (const ClassInfo* c : classes) {
+        bool visible = c->scriptVisible() && c != &Object::StaticClass();
+        Members mem;
+        std::vector<const ClassInfo*> seen;
+        Collect(*c, mem, seen);
+
+        auto closure = [&](std::vector<const MethodInfo*> list, bool instance, const std::string& name) {
+            auto ov = std::make_unique<Overloads>();
+            ov->list = std::move(list);
+            ov->instance = instance;
+            ov->name = name;
+            ov->className = c->name();
+            lua_pushlightuserdata(L, ov.get());
+            lua_pushcclosure(L, CallMethod, 1);
+            m_Overloads.push_back(std::move(ov));
+        };
+
+        // Instance members.
+        lua_newtable(L);  // methods
+        int methods = lua_gettop(L);
+        for (auto& [name, list] : mem.methods) {
+            closure(list, true, name);
+            lua_setfield(L, methods, name.c_str());
+        }
+        lua_newtable(L);  // getters
+        int getters = lua_gettop(L);
+        lua_newtable(L);  // setters
+        int setters = lua_gettop(L);
+        for (auto& [name, p] : mem.props) {
+            lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+            lua_pushcclosure(L, GetProperty, 1);
+            lua_setfield(L, getters, name.c_str());
+            if (p->set) {
+                lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+                lua_pushcclosure(L, SetProperty, 1);
+                lua_setfield(L, setters, name.c_str());
+            }
+        }
+        // The instances' metatable.
+        lua_newtable(L);
+        int meta = lua_gettop(L);
+        lua_pushvalue(L, factory);
+        lua_pushvalue(L, methods);
+        lua_pushvalue(L, getters);
+        lua_pushvalue(L, setters);
+        lua_pushstring(L, c->name().c_str());
+        if (lua_pcall(L, 4, 2, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+        lua_setfield(L, meta, "__newindex");
+        lua_setfield(L, meta, "__index");
+        lua_pushcfunction(L, BoxGc);
+        lua_setfield(L, meta, "__gc");
+        lua_pushcfunction(L, Equal);
+        lua_setfield(L, meta, "__eq");
+        lua_pushcfunction(L, ToString);
+        lua_setfield(L, meta, "__tostring");
+        lua_pushstring(L, c->name().c_str());
+        lua_setfield(L, meta, "__name");
+        lua_pushlightuserdata(L, Registry::Key(Registry::kMarker));
+        lua_pushboolean(L, 1);
+        lua_rawset(L, meta);
+        lua_pushlightuserdata(L, Registry::Key(Registry::kMetas));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_pushlightuserdata(L, const_cast<ClassInfo*>(c));
+        lua_pushvalue(L, meta);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+
+        if (visible) {
+            // The class table: static methods, instance methods to call with an explicit
+            // self, and static properties through its own metatable.
+            PushModule(L, c->scriptModule());
+            lua_newtable(L);
+            int table = lua_gettop(L);
+            lua_pushnil(L);
+            while (lua_next(L, methods)) {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, table);
+            }
+            for (auto& [name, list] : mem.statics) {
+                closure(list, false, name);
+                lua_setfield(L, table, name.c_str());
+            }
+            if (!mem.staticProps.empty()) {
+                lua_newtable(L);  // static getters
+                int sg = lua_gettop(L);
+                lua_newtable(L);  // static setters
+                int ss = lua_gettop(L);
+                for (auto& [name, p] : mem.staticProps) {
+                    lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+                    lua_pushcclosure(L, GetProperty, 1);
+                    lua_setfield(L, sg, name.c_str());
+                    if (p->set) {
+                        lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+                        lua_pushcclosure(L, SetProperty, 1);
+                        lua_setfield(L, ss, name.c_str());
+                    }
+                }
+                lua_newtable(L);
+                int smeta = lua_gettop(L);
+                lua_pushvalue(L, factory);
+                lua_newtable(L);  // the class table holds the methods itself
+                lua_pushvalue(L, sg);
+                lua_pushvalue(L, ss);
+                lua_pushstring(L, c->name().c_str());
+                if (lua_pcall(L, 4, 2, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+                lua_setfield(L, smeta, "__newindex");
+                lua_setfield(L, smeta, "__index");
+                lua_setmetatable(L, table);
+                lua_settop(L, table);
+            }
+            lua_setfield(L, -2, c->name().c_str());
+            lua_pop(L, 1);  // module
+        }
+        lua_settop(L, factory);
+    }
+    lua_settop(L, top);
+}
+
+}  // namespace Pellor::Script

@@ -1,0 +1,66 @@
+#include "binding/LuaCallback.h"
+
+#include <lua.hpp>
+
+#include "binding/Convert.h"
+
+namespace Pellor::Script {
+
+LuaCallback::LuaCallback(lua_State* L, int fn, int self) : m_State(ScriptState::FromLua(L)) {
+    m_Serial = m_State ? m_State->serial() : 0;
+    lua_pushvalue(L, fn);
+    m_Fn = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (self != 0) {
+        lua_pushvalue(L, self);
+        m_Self = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    if (m_State) ++m_State->m_Callbacks;
+}
+
+LuaCallback::~LuaCallback() {
+    // The interpreter may be gone (reboot), or this may run on another thread: references
+    // are handed back to a living state, which lets go of them on the main thread.
+    if (!m_State || !ScriptState::IsAlive(m_Serial)) return;
+    --m_State->m_Callbacks;
+    m_State->ReleaseRef(m_Fn);
+    if (m_Self >= 0) m_State->ReleaseRef(m_Self);
+}
+
+bool LuaCallback::alive() const { return m_State && ScriptState::IsAlive(m_Serial); }
+
+void LuaCallback::Push(lua_State* L) const {
+    if (!alive() || m_State->L() != L)
+        lua_pushnil(L);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Fn);
+}
+
+Value LuaCallback::Call(std::span<const Value> args) {
+    if (!alive()) return Value();
+    lua_State* L = m_State->L();
+    int top = lua_gettop(L);
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_remove(L, -2);
+    int handler = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Fn);
+    int n = 0;
+    if (m_Self >= 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Self);
+        ++n;
+    }
+    for (const Value& v : args) {
+        PushValue(L, v);
+        ++n;
+    }
+    if (lua_pcall(L, n, 1, handler) != 0) {
+        std::string msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "script error";
+        lua_settop(L, top);
+        throw ScriptError(msg);
+    }
+    Value r = ToValue(L, -1);
+    lua_settop(L, top);
+    return r;
+}
+
+}  // namespace Pellor::Script

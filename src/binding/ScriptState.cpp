@@ -1,0 +1,141 @@
+#include "binding/ScriptState.h"
+
+#include <fmt/format.h>
+#include <lua.hpp>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <unordered_set>
+
+#include "binding/Convert.h"
+#include "binding/Registry.h"
+
+extern "C" int luaopen_lpeg(lua_State* L);
+
+namespace Pellor::Script {
+
+namespace {
+std::mutex g_LiveMutex;
+std::unordered_set<uint64_t> g_Live;
+std::atomic<uint64_t> g_NextSerial{1};
+std::mutex g_ReleaseMutex;
+
+int Panic(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    throw ScriptError(msg ? msg : "unprotected script error");
+}
+}  // namespace
+
+ScriptState::ScriptState() : m_Serial(g_NextSerial.fetch_add(1)) {
+    m_L = luaL_newstate();
+    if (!m_L) throw std::runtime_error("cannot make a script interpreter: out of memory");
+    lua_atpanic(m_L, Panic);
+    luaL_openlibs(m_L);
+    lua_pushcfunction(m_L, luaopen_lpeg);
+    lua_call(m_L, 0, 1);
+    lua_setglobal(m_L, "lpeg");
+    // The state's own registry entries: its owner, the object cache (weak values) and the
+    // metatables of bound classes.
+    lua_pushlightuserdata(m_L, Registry::Key(Registry::kState));
+    lua_pushlightuserdata(m_L, this);
+    lua_rawset(m_L, LUA_REGISTRYINDEX);
+    Registry::Setup(m_L);
+    lua_settop(m_L, 0);
+    std::lock_guard lock(g_LiveMutex);
+    g_Live.insert(m_Serial);
+}
+
+ScriptState::~ScriptState() {
+    // Objects' boxes die with the interpreter; member tables after it.
+    {
+        std::lock_guard lock(g_LiveMutex);
+        g_Live.erase(m_Serial);
+    }
+    if (m_L) lua_close(m_L);
+}
+
+bool ScriptState::IsAlive(uint64_t serial) {
+    std::lock_guard lock(g_LiveMutex);
+    return g_Live.count(serial) != 0;
+}
+
+ScriptState* ScriptState::FromLua(lua_State* L) {
+    lua_pushlightuserdata(L, Registry::Key(Registry::kState));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* s = static_cast<ScriptState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return s;
+}
+
+int ScriptState::LoadBuffer(std::string_view bytes, const std::string& chunk, int32_t key, int32_t offset) {
+    std::string plain(bytes);
+    uint8_t mask = static_cast<uint8_t>(offset & 0xFF);
+    if (key != 0) mask ^= static_cast<uint8_t>(~key & 0xFF);
+    if (mask != 0)
+        for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ mask);
+    std::string name = "@" + chunk;
+    int top = lua_gettop(m_L);
+    if (luaL_loadbuffer(m_L, plain.data(), plain.size(), name.c_str()) != 0) return 1;
+    if (lua_pcall(m_L, 0, LUA_MULTRET, 0) != 0) {
+        // Only the message stays.
+        lua_replace(m_L, top + 1);
+        lua_settop(m_L, top + 1);
+        return 1;
+    }
+    return 0;
+}
+
+int ScriptState::LoadFile(const std::string& path, const std::string& chunk, int32_t key, int32_t offset) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        lua_pushstring(m_L, fmt::format("cannot open script file {0}", path).c_str());
+        return 1;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return LoadBuffer(bytes, chunk, key, offset);
+}
+
+void ScriptState::Run(std::string_view code, const std::string& chunk) {
+    int top = lua_gettop(m_L);
+    if (luaL_loadbuffer(m_L, code.data(), code.size(), chunk.c_str()) != 0 || lua_pcall(m_L, 0, 0, 0) != 0) {
+        std::string msg = lua_tostring(m_L, -1) ? lua_tostring(m_L, -1) : "script error";
+        lua_settop(m_L, top);
+        throw ScriptError(msg);
+    }
+    lua_settop(m_L, top);
+}
+
+void ScriptState::ReleaseRef(int ref) {
+    std::lock_guard lock(g_ReleaseMutex);
+    m_Released.push_back(ref);
+}
+
+void ScriptState::CollectReleasedRefs() {
+    std::vector<int> refs;
+    {
+        std::lock_guard lock(g_ReleaseMutex);
+        if (m_Released.empty()) return;
+        refs.swap(m_Released);
+    }
+    for (int r : refs) luaL_unref(m_L, LUA_REGISTRYINDEX, r);
+}
+
+void ScriptState::BindValueTypes() {
+    static constexpr const char* names[kValueTypes] = {"Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Rect"};
+    for (int i = 0; i < kValueTypes; ++i) {
+        lua_getglobal(m_L, names[i]);
+        if (!lua_istable(m_L, -1)) {
+            lua_pop(m_L, 1);
+            if (i == kRect) continue;  // rectangles may travel as plain tables
+            throw ScriptError(fmt::format("the value type {0} is not defined", names[i]));
+        }
+        // The global is the value type's class table, which is also its instances' metatable.
+        m_ValueMeta[i] = luaL_ref(m_L, LUA_REGISTRYINDEX);
+    }
+    m_ValueTypesBound = true;
+    Registry::SetValueMetas(m_L, m_ValueMeta);
+}
+
+}  // namespace Pellor::Script

@@ -1,0 +1,73 @@
+// ScriptState: one Lua interpreter (LuaJIT, with the standard libraries and LPeg) and the
+// binding of the engine's described classes into it. The host owns it; closing it makes
+// every script callback it handed out inert. Main thread, except while the host lends it to
+// its module loader.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/Class.h"
+
+struct lua_State;
+
+namespace Pellor::Script {
+
+struct Overloads;
+
+class ScriptState {
+public:
+    ScriptState();
+    ~ScriptState();
+    ScriptState(const ScriptState&) = delete;
+
+    lua_State* L() const { return m_L; }
+    // Changes whenever a state closes, so callbacks can tell a dead interpreter.
+    uint64_t serial() const { return m_Serial; }
+    static bool IsAlive(uint64_t serial);
+    static ScriptState* FromLua(lua_State* L);
+
+    // Registers every script-visible class of the registry, in registration order, under its
+    // module table ("Pellor", "Varnix"). Value-type scripts must have run first when their
+    // constructors are to be used (see BindValueTypes).
+    void BindClasses();
+    // Takes the value types' metatables from the globals the value-type scripts define
+    // (Vector2, Vector3, Vector4, Quaternion, Color, Rect). Throws when one is missing.
+    void BindValueTypes();
+    bool valueTypesBound() const { return m_ValueTypesBound; }
+
+    // Runs a chunk; 0 on success with its results on the stack, else the error text is left
+    // on the stack. Scrambled bytes (key, offset) are unscrambled first: each byte is XORed
+    // with the low byte of the offset and, when the key is not 0, with the low byte of the
+    // key's complement, as the packages are.
+    int LoadFile(const std::string& path, const std::string& chunk, int32_t key, int32_t offset);
+    int LoadBuffer(std::string_view bytes, const std::string& chunk, int32_t key, int32_t offset);
+    // Runs text and throws a ScriptError with the interpreter's message on failure.
+    void Run(std::string_view code, const std::string& chunk = "=run");
+
+    // Script references released on any thread are unreferenced here, on the main thread.
+    void CollectReleasedRefs();
+    void ReleaseRef(int ref);
+    size_t liveCallbacks() const { return m_Callbacks; }
+
+    // The metatable registry indices of the value types (0 when unbound).
+    int valueTypeMeta(int which) const { return m_ValueMeta[which]; }
+    enum ValueType { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueTypes };
+
+private:
+    friend class LuaCallback;
+    lua_State* m_L = nullptr;
+    uint64_t m_Serial;
+    bool m_ValueTypesBound = false;
+    int m_ValueMeta[kValueTypes] = {};
+    std::vector<int> m_Released;
+    // Member tables built by BindClasses, alive as long as the interpreter.
+    std::vector<std::unique_ptr<Overloads>> m_Overloads;
+    std::atomic<size_t> m_Callbacks{0};
+};
+
+}  // namespace Pellor::Script

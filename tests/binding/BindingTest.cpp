@@ -1,0 +1,185 @@
+// Described classes as scripts see them: members, overloads, value types, one Lua value
+// per object, destroyed objects, wrong arguments and callbacks.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "binding/Convert.h"
+#include "binding/ScriptState.h"
+#include "engine/object/Engine.h"
+#include "engine/object/Scene.h"
+
+using namespace Pellor;
+using Pellor::Script::ScriptState;
+
+namespace {
+
+struct Gadget : Behaviour {
+    PELLOR_CLASS(Gadget)
+public:
+    int count = 0;
+    float speed = 1;
+    std::string label = "x";
+    Vector3 target;
+    std::function<void(int)> onHit;
+    int Add(int a) { return count += a; }
+    int Add(int a, int b) { return count += a * b; }
+    std::string Join(std::string a, bool loud) const { return loud ? a + "!" : a; }
+    Vector3 Twice(Vector3 v) { return v * 2.0f; }
+    void Hit(int n) {
+        if (onHit) onHit(n);
+    }
+    void SetHandler(std::function<void(int)> f) { onHit = std::move(f); }
+    static int s_Total;
+    static int Total() { return s_Total; }
+    static void SetTotal(int t) { s_Total = t; }
+    static int Square(int x) { return x * x; }
+    Gadget* Self() { return this; }
+};
+int Gadget::s_Total = 0;
+
+void Gadget::Describe(Class<Gadget>& c) {
+    c.Base<Behaviour>()
+        .Module("Varnix")
+        .Field("count", &Gadget::count)
+        .Field("speed", &Gadget::speed)
+        .Field("label", &Gadget::label)
+        .Field("target", &Gadget::target)
+        .Method<static_cast<int (Gadget::*)(int)>(&Gadget::Add)>("Add")
+        .Method<static_cast<int (Gadget::*)(int, int)>(&Gadget::Add)>("Add")
+        .Method<&Gadget::Join>("Join")
+        .Method<&Gadget::Twice>("Twice")
+        .Method<&Gadget::Hit>("Hit")
+        .Method<&Gadget::SetHandler>("SetHandler")
+        .Method<&Gadget::Self>("Self")
+        .Method<&Gadget::Square>("Square")
+        .Property<&Gadget::Total, &Gadget::SetTotal>("Total");
+}
+PELLOR_DEFINE_CLASS(Gadget)
+
+constexpr const char* kValueTypes = R"(
+Vector3 = {}
+Vector3.__index = Vector3
+setmetatable(Vector3, { __call = function(_, x, y, z) return setmetatable({x = x or 0, y = y or 0, z = z or 0}, Vector3) end })
+Vector3.__add = function(a, b) return Vector3(a.x + b.x, a.y + b.y, a.z + b.z) end
+for _, n in ipairs({"Vector2", "Vector4", "Quaternion", "Color"}) do _G[n] = {}; _G[n].__index = _G[n] end
+)";
+
+class Binding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClassRegistry::Register(Component::StaticClass());
+        ClassRegistry::Register(Behaviour::StaticClass());
+        ClassRegistry::Register(SceneObject::StaticClass());
+        ClassRegistry::Register(Transform::StaticClass());
+        ClassRegistry::Register(Gadget::StaticClass());
+        state = std::make_unique<ScriptState>();
+        state->Run(kValueTypes);
+        state->BindValueTypes();
+        state->BindClasses();
+        obj = Scene::Get().CreateObject("thing");
+        gadget = obj->AddComponent<Gadget>();
+        Push("g", gadget);
+    }
+    void TearDown() override {
+        state.reset();
+        Scene::Get().Clear();
+    }
+    void Push(const char* name, Object* o) {
+        Script::PushObject(state->L(), o);
+        lua_setglobal(state->L(), name);
+    }
+    // Runs code that returns one value, as text.
+    std::string Eval(const std::string& code) {
+        lua_State* L = state->L();
+        if (luaL_loadstring(L, ("return " + code).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            std::string e = "error: " + std::string(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return e;
+        }
+        std::string s = ToText(Script::ToValue(L, -1));
+        lua_pop(L, 1);
+        return s;
+    }
+    std::unique_ptr<ScriptState> state;
+    SceneObject* obj = nullptr;
+    Gadget* gadget = nullptr;
+};
+
+TEST_F(Binding, MembersPropertiesAndOverloads) {
+    EXPECT_EQ(Eval("g:Add(2)"), "2");
+    EXPECT_EQ(Eval("g:Add(2, 3)"), "8");
+    EXPECT_EQ(Eval("Varnix.Gadget.Add(g, 1)"), "9") << "instance methods on the class table take self";
+    state->Run("g.count = 40; g.speed = 2.5; g.label = 'hi'");
+    EXPECT_EQ(gadget->count, 40);
+    EXPECT_EQ(gadget->speed, 2.5f);
+    EXPECT_EQ(Eval("g.label .. g:Join('x', true)"), "hix!");
+    EXPECT_EQ(Eval("Varnix.Gadget.Square(7)"), "49");
+    state->Run("Varnix.Gadget.Total = 12");
+    EXPECT_EQ(Gadget::s_Total, 12);
+    EXPECT_EQ(Eval("Varnix.Gadget.Total"), "12");
+    EXPECT_EQ(Eval("g.enabled"), "true") << "inherited members";
+    EXPECT_EQ(Eval("g.sceneObject.name"), "thing");
+    EXPECT_EQ(Eval("g.missing"), "");
+}
+
+TEST_F(Binding, ValueTypesTravelAsTablesWithTheirMetatable) {
+    state->Run("g.target = Vector3(1, 2, 3)");
+    EXPECT_EQ(gadget->target, Vector3(1, 2, 3));
+    EXPECT_EQ(Eval("getmetatable(g.target) == Vector3"), "true");
+    EXPECT_EQ(Eval("(g:Twice(Vector3(1, 0, 0)) + Vector3(0, 1, 0)).x"), "2");
+}
+
+TEST_F(Binding, OneLuaValuePerObjectAndDestroyedObjectsAreErrorsNotCrashes) {
+    EXPECT_EQ(Eval("g == g:Self()"), "true");
+    EXPECT_EQ(Eval("rawequal(g, g:Self())"), "true");
+    Scene::Get().Destroy(obj);
+    Engine::Get().Frame(1.0f / 60);
+    std::string e = Eval("g:Add(1)");
+    EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+    e = Eval("g.count");
+    EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+    EXPECT_EQ(Eval("tostring(g)"), "null");
+}
+
+TEST_F(Binding, WrongArgumentsAreScriptErrors) {
+    struct Case {
+        const char* code;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"g:Add('x')", "number expected, got string"},
+        {"g:Add()", "takes 0 arguments"},
+        {"g:Add(nil)", "number expected, got nil"},
+        {"g:Add(1, 2, 3)", "takes 3 arguments"},
+        {"g.Add(5)", "without an object"},
+        {"g.target = 5", "Vector3 expected"},
+        {"g.nothing = 1", "cannot set 'nothing'"},
+        {"g.sceneObject = nil", "read-only"},
+        {"g:Join(g, true)", "string expected"},
+        {"g:Twice(nil)", "Vector3 expected, got nil"},
+    };
+    for (const Case& c : cases) {
+        std::string e = Eval(std::string("(function() ") + c.code + " end)()");
+        EXPECT_NE(e.find(c.contains), std::string::npos) << c.code << " gave " << e;
+    }
+    // Huge and not-a-number values saturate or give 0.
+    EXPECT_EQ(Eval("g:Add(2^40) - g:Add(0)"), "0");
+    EXPECT_EQ(gadget->count, 2147483647);
+    gadget->count = 0;
+    EXPECT_EQ(Eval("g:Add(0/0)"), "0");
+}
+
+TEST_F(Binding, CallbacksCallBackAndGoInertWithTheirInterpreter) {
+    state->Run("hits = 0; g:SetHandler(function(n) hits = hits + n end)");
+    gadget->Hit(5);
+    gadget->Hit(2);
+    EXPECT_EQ(Eval("hits"), "7");
+    state->Run("g:SetHandler(function(n) error('bad hit') end)");
+    EXPECT_THROW(gadget->Hit(1), ScriptError);
+    state->Run("g:SetHandler(function(n) hits = n end)");
+    state.reset();   // a reboot closes the interpreter
+    gadget->Hit(3);  // does nothing, and does not crash
+    SUCCEED();
+}
+
+}  // namespace

@@ -22,7 +22,7 @@
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Time.h"
-#include "engine/web/Web.h"
+#include "engine/web/Http.h"
 
 namespace fs = std::filesystem;
 

@@ -337,8 +337,10 @@ void Scene::Free(SceneObject* o) {
     }
     size_t i = o->m_SceneIndex;
     std::unique_ptr<SceneObject> owned = std::move(m_Objects[i]);
-    m_Objects[i] = std::move(m_Objects.back());
-    m_Objects[i]->m_SceneIndex = i;
+    if (i + 1 != m_Objects.size()) {  // the last one needs no filling in
+        m_Objects[i] = std::move(m_Objects.back());
+        m_Objects[i]->m_SceneIndex = i;
+    }
     m_Objects.pop_back();
 }
 

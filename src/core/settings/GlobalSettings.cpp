@@ -1,6 +1,7 @@
 // The settings and device members of GlobalSettings, the configuration step, and the
 // class's description (the platform-information members live in PlatformInfo.cpp).
 #include "core/settings/GlobalSettings.h"
+#include "core/util/GHelper.h"
 
 #include <fmt/format.h>
 
@@ -37,14 +38,6 @@ bool IsPlainSettings(const std::vector<uint8_t>& b) {
         return c == '[' || c == '#';
     }
     return false;
-}
-
-// The settings files' scrambling: every byte XORed with the low byte of the key's
-// complement; applying it twice restores the bytes. A key of 0 leaves them as they are.
-void BytesKey(std::vector<uint8_t>& bytes, int key) {
-    if (key == 0) return;
-    auto x = static_cast<uint8_t>(~static_cast<uint32_t>(key) & 0xFFu);
-    for (uint8_t& c : bytes) c ^= x;
 }
 
 }  // namespace
@@ -135,7 +128,7 @@ Pellor::Routine GlobalSettings::VX_IELoadSettingsFile(ConfigFile* config, std::s
             Debugger::VX_Log("No need to encryp setting file:" + settingFileName);
         } else {
             Debugger::VX_Log(fmt::format("Unscrambling setting file:{0}", settingFileName));
-            BytesKey(bytes, ConfigEncBKey());
+            GHelper::VX_BytesKey(bytes, static_cast<uint32_t>(ConfigEncBKey()));
         }
         size_t skip = StartsWithBom(bytes) ? kBom.size() : 0;
         std::istringstream text(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end()));

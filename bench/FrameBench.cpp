@@ -2,8 +2,10 @@
 // allocate nothing once warm. Each benchmark reports "allocs" per iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "AllocationCounter.h"
 #include "app/Player.h"
@@ -38,7 +40,11 @@ void StartFramework() {
         [](std::string_view m) { Varnix::GameMain::Instance()->NativeEventMsgReceive(m); });
     Pellor::Scene::Get().CreateObject("Main")->AddComponent<Varnix::GameMain>();
     Pellor::Device::PostNativeMessage("SDK_INFO;" + Pellor::Device::SdkInfoText());
-    for (int i = 0; i < 600 && Varnix::GameMain::startState() != Varnix::GameMain::StartState::Started; ++i) Frame();
+    // Settings files load on the web loader's thread, so start-up takes real time.
+    for (int i = 0; i < 5000 && Varnix::GameMain::startState() != Varnix::GameMain::StartState::Started; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (int i = 0; i < 120; ++i) Frame();  // warm
 }
 

@@ -22,7 +22,7 @@
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Time.h"
-#include "engine/web/Web.h"
+#include "engine/web/Http.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +174,7 @@ struct Run {
 
     // Commands given since the last frame act on this one.
     void Commands() {
+        if (quit) return;
         for (const DeviceCommand& t : tapEnds) Pellor::Device::TouchEvent(0, Pellor::TouchPhase::Ended, t.position);
         tapEnds.clear();
         std::string line;
@@ -240,7 +241,6 @@ int RunPlayer(const PlayerOptions& opt) {
         if (g_Signalled) break;
         Pellor::Device::BeginFrame();
         run.Commands();
-        if (run.quit) break;
         Pellor::Device::DeliverNativeMessages();
         float delta = 1.0f / 60;
         if (paced) {
@@ -249,6 +249,7 @@ int RunPlayer(const PlayerOptions& opt) {
             frameStart = now;
         }
         Pellor::Engine::Get().Frame(delta);
+        if (run.quit) break;  // after the frame its commands acted on
         GameMain::StartState st = GameMain::startState();
         if (st == GameMain::StartState::Failed && opt.headless) {
             run.status = 1;

@@ -13,17 +13,28 @@ TEST(DeviceCommands, ParsesEachCommandAndRefusesMalformedOnes) {
         K kind;
     };
     const Case cases[] = {
-        {"touch 1 began 10 20.5", true, K::Touch}, {"touch 1 moved 11 21", true, K::Touch},
-        {"touch 0 canceled 1 1", true, K::Touch},  {"touch x began 1 1", false, K::Touch},
-        {"touch 1 flew 1 1", false, K::Touch},     {"tap 225 450", true, K::Tap},
-        {"tap 1", false, K::Tap},                  {"tap nan 1", false, K::Tap},
-        {"key escape", true, K::Key},              {"key enter", false, K::Key},
-        {"text héllo wörld", true, K::Text},       {"gyro 0 0 0 1", true, K::Gyro},
-        {"pause 1", true, K::Pause},               {"pause 2", false, K::Pause},
-        {"native E_X;1", true, K::Native},         {"native", false, K::Native},
-        {"screenshot a.png", true, K::Screenshot}, {"wait 3", true, K::Wait},
-        {"wait -1", false, K::Wait},               {"quit", true, K::Quit},
-        {"quit 3", true, K::Quit},                 {"quit 300", false, K::Quit},
+        {"touch 1 began 10 20.5", true, K::Touch},
+        {"touch 1 moved 11 21", true, K::Touch},
+        {"touch 0 canceled 1 1", true, K::Touch},
+        {"touch x began 1 1", false, K::Touch},
+        {"touch 1 flew 1 1", false, K::Touch},
+        {"tap 225 450", true, K::Tap},
+        {"tap 1", false, K::Tap},
+        {"tap nan 1", false, K::Tap},
+        {"key escape", true, K::Key},
+        {"key enter", false, K::Key},
+        {"text héllo wörld", true, K::Text},
+        {"gyro 0 0 0 1", true, K::Gyro},
+        {"pause 1", true, K::Pause},
+        {"pause 2", false, K::Pause},
+        {"native E_X;1", true, K::Native},
+        {"native", false, K::Native},
+        {"screenshot a.png", true, K::Screenshot},
+        {"wait 3", true, K::Wait},
+        {"wait -1", false, K::Wait},
+        {"quit", true, K::Quit},
+        {"quit 3", true, K::Quit},
+        {"quit 300", false, K::Quit},
         {"jump 1", false, K::Quit},
     };
     for (const Case& c : cases) {
@@ -31,7 +42,9 @@ TEST(DeviceCommands, ParsesEachCommandAndRefusesMalformedOnes) {
         auto cmd = ParseDeviceCommand(c.line, error);
         EXPECT_EQ(cmd.has_value(), c.ok) << c.line;
         EXPECT_EQ(error.empty(), c.ok) << c.line;
-        if (cmd) EXPECT_EQ(cmd->kind, c.kind) << c.line;
+        if (cmd) {
+            EXPECT_EQ(cmd->kind, c.kind) << c.line;
+        }
     }
     std::string error;
     EXPECT_FALSE(ParseDeviceCommand("   ", error));

@@ -64,8 +64,8 @@ protected:
 };
 
 TEST_F(Player, HeadlessRunStartsUpAndQuitsCleanlyOnSigterm) {
-    Child c = Start({"run", (dir / "app").string(), "--headless", "--realtime", "--data", (dir / "data").string()},
-                    dir);
+    Child c =
+        Start({"run", (dir / "app").string(), "--headless", "--realtime", "--data", (dir / "data").string()}, dir);
     // Start-up is over once its last line is on standard error.
     bool started = false;
     for (int i = 0; i < 200 && !started; ++i) {
@@ -77,8 +77,10 @@ TEST_F(Player, HeadlessRunStartsUpAndQuitsCleanlyOnSigterm) {
     EXPECT_TRUE(started) << c.Read(c.err);
     std::string out = c.Read(c.out), err = c.Read(c.err);
     EXPECT_NE(out.find("native> onNativeInfo \n"), std::string::npos) << out;
-    EXPECT_NE(err.find("SDK Info:"), std::string::npos);
-    EXPECT_NE(err.find("Native Info:"), std::string::npos);
+    // Native messages are always recorded; ordinary lines once the settings switch the console on.
+    EXPECT_NE(err.find("[Native Msg]:SDK_INFO;"), std::string::npos) << err;
+    EXPECT_NE(err.find("[Native Msg]:NATIVE_INFO;"), std::string::npos);
+    EXPECT_NE(err.find("[Log]:GameMain Start Over"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "data" / "user_setting.ini"));
 }
 
@@ -96,9 +98,8 @@ TEST_F(Player, BadUsageAndAFailedStartUp) {
     EXPECT_EQ(usage.Wait(), 2);
     Child missing = Start({"run", (dir / "nowhere").string(), "--headless"}, dir);
     EXPECT_EQ(missing.Wait(), 2);
-    Child frames = Start({"run", (dir / "app").string(), "--headless", "--frames", "3", "--data",
-                          (dir / "data").string()},
-                         dir);
+    Child frames =
+        Start({"run", (dir / "app").string(), "--headless", "--frames", "3", "--data", (dir / "data").string()}, dir);
     EXPECT_EQ(frames.Wait(), 0);
 }
 

@@ -31,7 +31,7 @@ void Debugger::VX_Error(std::string_view error) {
     std::string* sb = StrBuilderCache::Acquire(512);
     sb->append(error);
     sb->append("\nStack:\n");
-    sb->append(VX_StackTrace(1));
+    sb->append(VX_StackTrace(0));
     VX_GetInstance()->VX_LogMessage(TAG_ERROR, *sb);
     StrBuilderCache::Release(sb);
 }
@@ -40,7 +40,7 @@ void Debugger::VX_Exception(std::string_view message, std::string_view stacktrac
     VX_GetInstance()->VX_LogMessage(TAG_ERROR, fmt::format("{0}\n{1}", message, stacktrace));
 }
 
-void Debugger::VX_Exception(const std::exception& e) { VX_Exception(e.what(), VX_StackTrace(1)); }
+void Debugger::VX_Exception(const std::exception& e) { VX_Exception(e.what(), VX_StackTrace(0)); }
 
 void Debugger::VX_Exception() {
     try {
@@ -48,7 +48,7 @@ void Debugger::VX_Exception() {
     } catch (const std::exception& e) {
         VX_Exception(e);
     } catch (...) {
-        VX_Exception("unknown exception", VX_StackTrace(1));
+        VX_Exception("unknown exception", VX_StackTrace(0));
     }
 }
 

@@ -57,7 +57,7 @@ Pellor::Routine GlobalSettings::VX_InitExternInfo() {
     int start = GTime::EnvTick();
     VendorSDK::VX_Call("onNativeInfo", "");
     while (!s_NativeInfo) {
-        if (std::abs(GTime::EnvTick() - start) > 1000) {
+        if (static_cast<uint32_t>(GTime::EnvTick()) - static_cast<uint32_t>(start) > 1000u) {
             Debugger::VX_Error("Get Native Info Timeout");
             break;
         }

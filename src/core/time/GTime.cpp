@@ -208,7 +208,9 @@ void GTime::Update() {
     if (a < 1) return;
     if (Pellor::Time::frameCount % a != 0) return;
     int t = EnvTick();
-    int per = std::abs(t - m_LastEnvTime) / a;
+    // Tick differences are unsigned, so the 32-bit wrap of the tick count does no harm.
+    int per =
+        static_cast<int>((static_cast<uint32_t>(t) - static_cast<uint32_t>(m_LastEnvTime)) / static_cast<uint32_t>(a));
     m_FPS = per >= 1 ? 1000 / per : a;
     m_LastEnvTime = t;
 }

@@ -1,7 +1,6 @@
 #include "engine/device/Device.h"
 
 #include <cstdio>
-#include <deque>
 #include <mutex>
 
 #include "engine/object/Time.h"
@@ -30,7 +29,7 @@ InputState& In() {
 
 struct NativeState {
     std::mutex mutex;
-    std::deque<std::string> inbox;
+    std::vector<std::string> inbox, delivering;  // swapped each frame: no allocation at rest
     std::function<void(std::string_view)> receiver;
     std::function<void(std::string_view)> output;
     std::string nativeInfo = "{VERSION_CODE=\"1\",PACKAGE_NAME=\"com.varnix.game\",SAFE_OFFSET=\"0\"}";
@@ -160,15 +159,16 @@ void SetNativeReceiver(std::function<void(std::string_view)> receiver) {
 
 void DeliverNativeMessages() {
     NativeState& n = Nat();
-    std::deque<std::string> batch;
     std::function<void(std::string_view)> r;
     {
         std::lock_guard lock(n.mutex);
-        batch.swap(n.inbox);
+        if (n.inbox.empty()) return;
+        n.delivering.swap(n.inbox);
         r = n.receiver;
     }
-    if (!r) return;
-    for (const std::string& m : batch) r(m);
+    if (r)
+        for (const std::string& m : n.delivering) r(m);
+    n.delivering.clear();
 }
 
 void SetNativeInfoText(std::string nativeInfo, std::string sdkInfo) {

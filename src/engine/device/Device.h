@@ -59,13 +59,18 @@ void SetSleepTimeout(int seconds);
 int SleepTimeout();
 
 // ---- information from the host system -------------------------------------------------------
+// Read from /sys, /etc and uname, each with a fallback when its file is missing. The host
+// root prefixes those paths ("" is the real system; tests point it at a fixture).
+void SetHostRoot(std::string root);
 float BatteryLevel();  // 0..1, or -1 when unknown
 BatteryStatus GetBatteryStatus();
 const char* BatteryStatusName(BatteryStatus s);
 std::string Model();
 std::string OperatingSystem();
+// A stable identifier of this machine, derived from its machine id (never the id itself).
 std::string UniqueIdentifier();
 Reachability InternetReachability();
+// In the system's order (interface index).
 std::vector<NetworkInterfaceInfo> NetworkInterfaces();
 
 // ---- string preferences, kept in a file of the data folder -------------------------------------

@@ -1,0 +1,24 @@
+// The framework's shared callback signatures. Each names what it carries; the classes that
+// take one say when they call it. Callers copy a callback before calling it, since the call
+// may replace or release the one they hold.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/object/Object.h"
+#include "engine/object/Value.h"
+
+namespace Varnix {
+
+// No argument: queued main-thread calls, finished waits. Same type as the registry's own
+// declaration in core/frame/FrameHandle.h, so either header may be included first.
+using DelegateVoid = std::function<void()>;
+// One value of any kind: authored events, script callbacks with a result.
+using DelegateMethod = std::function<void(Pellor::Value)>;
+// One engine object, valid for the length of the call.
+using DelegateObject = std::function<void(Pellor::Object*)>;
+// One text: folder walks hand each file path.
+using DelegateStringMethod = std::function<void(const std::string&)>;
+
+}  // namespace Varnix

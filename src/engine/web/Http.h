@@ -1,0 +1,91 @@
+// The engine's HTTP(S) transfers: one worker thread runs every transfer of the process,
+// so callers on the main thread never block on the network. A caller describes a request,
+// gets a WebTransfer back at once, and polls it (or is called back on the worker thread).
+// The web loader stands on this now; the framework's HTTP client and its resumable
+// downloader are meant to stand on it later, hence methods, headers, bodies, byte ranges
+// and time-outs. Certificates are always verified, and transfers speak http and https
+// only, redirects included. The worker starts with the first transfer and is joined by
+// Web::Shutdown() (the player calls it at exit; a later transfer starts it again).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pellor {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string url;             // http:// or https:// only
+    std::string method = "GET";  // GET, HEAD, POST, PUT, DELETE ...
+    HttpHeaders headers;         // sent as given, in order
+    std::string body;            // sent when not empty, or always for POST and PUT
+    // A byte range: from `rangeFrom` to `rangeTo` inclusive, or to the end when `rangeTo`
+    // is negative; no range when `rangeFrom` is negative.
+    int64_t rangeFrom = -1;
+    int64_t rangeTo = -1;
+    // Whole transfer and connection phase, in seconds; 0 or less means no limit of its own.
+    float timeoutSeconds = 0;
+    float connectTimeoutSeconds = 0;
+    bool followRedirects = true;  // at most kMaxRedirects, http and https only
+    static constexpr int kMaxRedirects = 10;
+};
+
+enum class HttpResult {
+    Ok,         // a response arrived, whatever its status
+    TimedOut,   // the time-out ran out
+    Cancelled,  // Cancel() or Web::Shutdown()
+    Failed,     // no response: bad URL, refused protocol, DNS, connection, TLS ...
+};
+
+struct HttpResponse {
+    HttpResult result = HttpResult::Failed;
+    int status = 0;       // the last response's status code; 0 when none arrived
+    HttpHeaders headers;  // the last response's headers, names as the server wrote them
+    std::vector<uint8_t> body;
+    std::string error;         // empty when result is Ok
+    std::string effectiveUrl;  // after redirects
+};
+
+// One transfer in flight. Shared between its caller and the worker; the response is the
+// caller's to read once IsDone() is true, and is never written again after that.
+class WebTransfer {
+public:
+    bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+    // Valid once IsDone().
+    const HttpResponse& response() const { return m_Response; }
+    // Asks the worker to stop the transfer; it ends as Cancelled unless it has already ended.
+    void Cancel();
+    // Progress, readable from any thread while the transfer runs.
+    int64_t bytesReceived() const { return m_Received.load(std::memory_order_relaxed); }
+    int64_t bytesExpected() const { return m_Expected.load(std::memory_order_relaxed); }  // -1: unknown
+
+private:
+    friend struct WebWorker;
+    HttpRequest m_Request;
+    HttpResponse m_Response;
+    std::function<void(const HttpResponse&)> m_OnDone;
+    std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_CancelRequested{false};
+    std::atomic<int64_t> m_Received{0};
+    std::atomic<int64_t> m_Expected{-1};
+};
+
+namespace Web {
+// Hands the request to the worker. `onDone`, when given, runs on the worker thread after
+// the response is complete and before IsDone() turns true; it must not block.
+std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {});
+// Runs a short task on the worker thread, between transfers (local file reads).
+void RunOnWorker(std::function<void()> task);
+// Cancels whatever is in flight, runs the tasks still queued, and joins the worker.
+void Shutdown();
+// Whether the worker thread runs (tests).
+bool IsRunning();
+}  // namespace Web
+
+}  // namespace Pellor

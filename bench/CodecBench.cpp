@@ -86,4 +86,3 @@ BENCHMARK(BM_DecodeRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

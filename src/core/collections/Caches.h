@@ -25,8 +25,8 @@ template <typename C>
 struct CacheSlot {
     static inline std::atomic<bool> s_First{true};
     static std::unique_ptr<C>& Slot() {
-        thread_local std::unique_ptr<C> slot = s_First.exchange(false) ? std::make_unique<C>() : nullptr;
-        return slot;
+        thread_local std::unique_ptr<C> m_Cache = s_First.exchange(false) ? std::make_unique<C>() : nullptr;
+        return m_Cache;
     }
 };
 }  // namespace detail

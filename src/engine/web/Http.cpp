@@ -250,15 +250,15 @@ struct WebWorker {
     void Run() {
         for (;;) {
             std::vector<std::shared_ptr<WebTransfer>> arrived;
-            std::vector<std::function<void()>> todo;
+            std::vector<std::function<void()>> pending;
             bool stop;
             {
                 std::lock_guard lock(mutex);
                 arrived.swap(pending);
-                todo.swap(tasks);
+                pending.swap(tasks);
                 stop = stopping;
             }
-            for (auto& task : todo) {
+            for (auto& task : pending) {
                 try {
                     task();
                 } catch (...) {

@@ -250,15 +250,15 @@ struct WebWorker {
     void Run() {
         for (;;) {
             std::vector<std::shared_ptr<WebTransfer>> arrived;
-            std::vector<std::function<void()>> pending;
+            std::vector<std::function<void()>> queued;
             bool stop;
             {
                 std::lock_guard lock(mutex);
                 arrived.swap(pending);
-                pending.swap(tasks);
+                queued.swap(tasks);
                 stop = stopping;
             }
-            for (auto& task : pending) {
+            for (auto& task : queued) {
                 try {
                     task();
                 } catch (...) {

@@ -85,4 +85,3 @@ void BM_DecodeRatio(benchmark::State& state) {
 BENCHMARK(BM_DecodeRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -26,8 +26,8 @@ std::string SampleJson() {
 }
 
 void AllocsPerOp(benchmark::State& state, uint64_t before) {
-    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(Bench::Allocations() - before),
-                                                     benchmark::Counter::kAvgIterations);
+    state.counters["allocs/op"] =
+        benchmark::Counter(static_cast<double>(Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

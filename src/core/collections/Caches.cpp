@@ -14,10 +14,13 @@ std::string* StrBuilderCache::Acquire(size_t capacity) {
     return sb;
 }
 
-void StrBuilderCache::Release(std::string* sb) { detail::CacheSlot<std::string>::Slot().reset(sb); }
+void StrBuilderCache::Release(std::string* sb) {
+    auto& slot = detail::CacheSlot<std::string>::Slot();
+    if (slot.get() != sb) slot.reset(sb);
+}
 
 std::string StrBuilderCache::GetStringAndRelease(std::string* sb) {
-    std::string s = *sb;
+    std::string s = sb ? *sb : std::string();
     Release(sb);
     return s;
 }

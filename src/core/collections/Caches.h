@@ -25,8 +25,8 @@ template <typename C>
 struct CacheSlot {
     static inline std::atomic<bool> s_First{true};
     static std::unique_ptr<C>& Slot() {
-        thread_local std::unique_ptr<C> slot = s_First.exchange(false) ? std::make_unique<C>() : nullptr;
-        return slot;
+        thread_local std::unique_ptr<C> m_Cache = s_First.exchange(false) ? std::make_unique<C>() : nullptr;
+        return m_Cache;
     }
 };
 }  // namespace detail
@@ -44,8 +44,12 @@ public:
         }
         return new C();
     }
-    // Keeps `c` in the thread's slot, replacing what was there (a null `c` empties it).
-    static void Release(C* c) { detail::CacheSlot<C>::Slot().reset(c); }
+    // Keeps `c` in the thread's slot, replacing (and freeing) what was there; a null `c`
+    // empties it. Releasing the instance the slot already holds changes nothing.
+    static void Release(C* c) {
+        auto& slot = detail::CacheSlot<C>::Slot();
+        if (slot.get() != c) slot.reset(c);
+    }
 };
 
 template <typename T>
@@ -60,6 +64,7 @@ public:
     // `capacity` sizes a new builder only; a cached one keeps its own capacity.
     static std::string* Acquire(size_t capacity = 256);
     static void Release(std::string* sb);
+    // The builder's text (empty for a null builder), then Release(sb).
     static std::string GetStringAndRelease(std::string* sb);
 };
 

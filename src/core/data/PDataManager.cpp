@@ -26,10 +26,10 @@ bool PDataManager::IsAllowedName(const std::string& filename) {
 
 ConfigFile* PDataManager::File(const std::string& filename, bool open) {
     if (!IsAllowedName(filename)) return nullptr;
-    if (std::shared_ptr<ConfigFile>* f = s_DicPersistentData.Find(filename)) return f->get();
+    if (std::shared_ptr<ConfigFile>* f = m_DicPersistentData.Find(filename)) return f->get();
     if (!open) return nullptr;
     auto file = std::make_shared<ConfigFile>(GlobalPath::LocalPath() + filename);
-    return s_DicPersistentData.Set(filename, std::move(file)).get();
+    return m_DicPersistentData.Set(filename, std::move(file)).get();
 }
 
 void PDataManager::VX_SetValue(const std::string& filename, const std::string& section, const std::string& key,
@@ -55,7 +55,7 @@ void PDataManager::VX_Save(const std::string& filename) {
 }
 
 void PDataManager::VX_SaveAll() {
-    for (auto& [name, file] : s_DicPersistentData) file->VX_Save();
+    for (auto& [name, file] : m_DicPersistentData) file->VX_Save();
 }
 
 void PDataManager::VX_DeleteFile(const std::string& filename) {
@@ -77,11 +77,11 @@ void PDataManager::OnApplicationPause(bool state) {
     if (state) VX_SaveAll();
 }
 
-void PDataManager::VX_OnReset() { s_DicPersistentData.clear(); }
+void PDataManager::VX_OnReset() { m_DicPersistentData.clear(); }
 
 std::string PDataManager::ToString() const {
-    std::string out = fmt::format("PDataManager  count:{0} \n", s_DicPersistentData.size());
-    for (const auto& [name, file] : s_DicPersistentData) out += fmt::format("\t {0} \n", name);
+    std::string out = fmt::format("PDataManager  count:{0} \n", m_DicPersistentData.size());
+    for (const auto& [name, file] : m_DicPersistentData) out += fmt::format("\t {0} \n", name);
     return out;
 }
 

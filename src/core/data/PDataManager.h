@@ -42,7 +42,7 @@ public:
     std::string ToString() const;
 
     // Whether a file is open (tests and the console).
-    static bool IsOpen(const std::string& filename) { return s_DicPersistentData.Contains(filename); }
+    static bool IsOpen(const std::string& filename) { return m_DicPersistentData.Contains(filename); }
 
 private:
     friend class HandleSingleton<PDataManager>;
@@ -51,7 +51,7 @@ private:
     // The open file, opened now when `open`; null when refused or not open.
     ConfigFile* File(const std::string& filename, bool open);
 
-    static inline InsertionMap<std::shared_ptr<ConfigFile>> s_DicPersistentData;
+    static inline InsertionMap<std::shared_ptr<ConfigFile>> m_DicPersistentData;
 };
 
 }  // namespace Varnix

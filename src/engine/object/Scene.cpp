@@ -301,6 +301,27 @@ void Scene::Destroy(Object* object) {
     m_Doomed.emplace_back(c);
 }
 
+// A component's last calls before it is freed: disable (when it was enabled), then destroy
+// (when it woke); engine systems hear that it is gone.
+void Scene::Retire(Component* c, bool active) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) {
+        if (active)
+            for (auto& l : m_Listeners)
+                if (l.disabled) l.disabled(c);
+        return;
+    }
+    if (b->m_IsEnabledNow) {
+        b->m_IsEnabledNow = false;
+        UpdateLists(b);
+        for (auto& l : m_Listeners)
+            if (l.disabled) l.disabled(c);
+        Guard(b, &Behaviour::OnDisable, "OnDisable");
+    }
+    b->StopAllRoutines();
+    if (b->m_Awoken) Guard(b, &Behaviour::OnDestroy, "OnDestroy");
+}
+
 void Scene::Free(SceneObject* o) {
     // Children first, each with its behaviours' last calls.
     while (!o->m_Transform->m_Children.empty()) {
@@ -309,22 +330,8 @@ void Scene::Free(SceneObject* o) {
         c->m_Parent = nullptr;
         Free(c->sceneObject());
     }
-    for (Component* c : o->m_Components) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            if (b->m_IsEnabledNow) {
-                b->m_IsEnabledNow = false;
-                UpdateLists(b);
-                for (auto& l : m_Listeners)
-                    if (l.disabled) l.disabled(c);
-                Guard(b, &Behaviour::OnDisable, "OnDisable");
-            }
-            b->StopAllRoutines();
-            if (b->m_Awoken) Guard(b, &Behaviour::OnDestroy, "OnDestroy");
-        } else if (o->m_ActiveInHierarchy) {
-            for (auto& l : m_Listeners)
-                if (l.disabled) l.disabled(c);
-        }
-    }
+    // A last hook may add components: walk by position.
+    for (size_t i = 0; i < o->m_Components.size(); ++i) Retire(o->m_Components[i], o->m_ActiveInHierarchy);
     Transform* t = o->m_Transform;
     if (t->m_Parent) {
         auto& s = t->m_Parent->m_Children;
@@ -357,19 +364,7 @@ void Scene::FlushDestroyed() {
                 continue;
             }
             auto* c = static_cast<Component*>(obj);
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                if (b->m_IsEnabledNow) {
-                    b->m_IsEnabledNow = false;
-                    UpdateLists(b);
-                    for (auto& l : m_Listeners)
-                        if (l.disabled) l.disabled(c);
-                    Guard(b, &Behaviour::OnDisable, "OnDisable");
-                }
-                if (b->m_Awoken) Guard(b, &Behaviour::OnDestroy, "OnDestroy");
-            } else if (c->m_Owner && c->m_Owner->activeInHierarchy()) {
-                for (auto& l : m_Listeners)
-                    if (l.disabled) l.disabled(c);
-            }
+            Retire(c, c->m_Owner && c->m_Owner->activeInHierarchy());
             if (!r) continue;
             if (c->m_Owner) c->m_Owner->RemoveComponent(c);
             delete c;

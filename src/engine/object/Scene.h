@@ -71,6 +71,7 @@ private:
     void WalkList(int index, void (Behaviour::*fn)());
     void Guard(Behaviour* b, void (Behaviour::*hook)(), const char* what);
     void Free(SceneObject* o);
+    void Retire(Component* c, bool active);
     void CloneInto(const SceneObject& src, SceneObject& dst, std::unordered_map<const Object*, Object*>& map);
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;

@@ -250,15 +250,15 @@ struct WebWorker {
     void Run() {
         for (;;) {
             std::vector<std::shared_ptr<WebTransfer>> arrived;
-            std::vector<std::function<void()>> todo;
+            std::vector<std::function<void()>> dueTasks;
             bool stop;
             {
                 std::lock_guard lock(mutex);
                 arrived.swap(pending);
-                todo.swap(tasks);
+                dueTasks.swap(tasks);
                 stop = stopping;
             }
-            for (auto& task : todo) {
+            for (auto& task : dueTasks) {
                 try {
                     task();
                 } catch (...) {

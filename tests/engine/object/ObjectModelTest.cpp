@@ -14,6 +14,7 @@ struct Probe : Behaviour {
 public:
     std::vector<std::string>* log = nullptr;
     int updates = 0;
+    int* counter = nullptr;  // outlives the probe
     void Note(const char* what) {
         if (log) log->push_back(componentName() + ":" + what);
     }
@@ -21,7 +22,10 @@ public:
     void OnEnable() override { Note("enable"); }
     void OnDisable() override { Note("disable"); }
     void Start() override { Note("start"); }
-    void Update() override { ++updates; }
+    void Update() override {
+        ++updates;
+        if (counter) ++*counter;
+    }
     void OnDestroy() override { Note("destroy"); }
 };
 void Probe::Describe(Class<Probe>& c) { c.Base<Behaviour>(); }
@@ -109,9 +113,11 @@ TEST_F(ObjectModel, HooksRunInOrderAndOnlyOnRealChanges) {
     Engine::Get().Frame(1.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"p:awake", "p:enable", "p:disable", "p:enable", "p:start"}));
     EXPECT_EQ(p->updates, 2);
+    int calls = 0;
+    p->counter = &calls;
     scene.Destroy(o);
     Engine::Get().Frame(1.0f / 60);
-    EXPECT_EQ(p->updates, 2) << "a destroyed behaviour gets no more frame calls";
+    EXPECT_EQ(calls, 0) << "a destroyed behaviour gets no more frame calls";
     EXPECT_EQ(log.back(), "p:destroy");
 }
 

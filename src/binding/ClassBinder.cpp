@@ -73,8 +73,8 @@ const MethodInfo* Pick(const Overloads& ov, LuaArgs& args) {
 }
 
 // The object at index 1 as `cls`, checked; throws for a wrong or destroyed self.
-void* Self(lua_State* L, const ClassInfo& cls, const std::string& member) {
-    ObjectBox* b = Registry::ToBox(L, 1);
+void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, ObjectBox* b = nullptr) {
+    if (!b) b = Registry::ToBox(L, 1);
     if (!b) throw ScriptError(fmt::format("{0}: called without an object (use ':')", member));
     Object* o = Handles::Resolve(b->index, b->generation);
     if (!o) throw ScriptError(fmt::format("{0}: the object has been destroyed", member));

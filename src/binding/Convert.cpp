@@ -66,14 +66,15 @@ void PushObject(lua_State* L, Object* o, std::shared_ptr<Object> strong) {
     lua_pushlightuserdata(L, Registry::Key(Registry::kObjects));
     lua_rawget(L, LUA_REGISTRYINDEX);
     lua_rawgeti(L, -1, static_cast<int>(o->handleIndex()));
-    if (auto* box = static_cast<ObjectBox*>(lua_touserdata(L, -1)); box && box->generation == o->handleGeneration()) {
+    if (auto* box = Registry::ToOwnBox(L, -1); box && box->generation == o->handleGeneration()) {
         if (strong && !box->strong) box->strong = std::move(strong);
         lua_remove(L, -2);
         return;
     }
     lua_pop(L, 1);
     void* mem = lua_newuserdata(L, sizeof(ObjectBox));
-    auto* box = new (mem) ObjectBox{o->handleIndex(), o->handleGeneration(), &o->GetClass(), std::move(strong)};
+    auto* box = new (mem)
+        ObjectBox{ObjectBox::kMagic, o->handleIndex(), o->handleGeneration(), &o->GetClass(), std::move(strong)};
     // Its most derived bound class; Object's table at the least.
     for (const ClassInfo* c = &o->GetClass(); c; c = c->base()) {
         Registry::PushClassMeta(L, c);
@@ -268,7 +269,7 @@ Value ToValue(lua_State* L, int index, int depth) {
             return Value(std::move(t));
         }
         case LUA_TUSERDATA: {
-            if (ObjectBox* b = Registry::ToBox(L, index)) {
+            if (ObjectBox* b = Registry::ToOwnBox(L, index)) {
                 if (b->strong) return Value(b->strong);
                 return Value(static_cast<const Object*>(Handles::Resolve(b->index, b->generation)));
             }
@@ -359,7 +360,7 @@ Object* LuaArgs::ToObject(int i, const ClassInfo& cls) {
 std::shared_ptr<Object> LuaArgs::ToShared(int i, const ClassInfo& cls) {
     Object* o = ToObject(i, cls);
     if (!o) return nullptr;
-    ObjectBox* b = Registry::ToBox(m_L, Index(i + 1));
+    ObjectBox* b = Registry::ToOwnBox(m_L, Index(i + 1));
     return b ? b->strong : nullptr;
 }
 

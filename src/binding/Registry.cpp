@@ -67,6 +67,16 @@ void PushClassMeta(lua_State* L, const ClassInfo* cls) {
 
 ObjectBox* ToBox(lua_State* L, int index) {
     void* p = lua_touserdata(L, index);
+    if (!p) return nullptr;
+    // Fast path: a block of our size carrying our mark. Scripts cannot make full userdata
+    // of their own, and a box found this way is only ever used through its handle.
+    if (lua_objlen(L, index) == sizeof(ObjectBox) && static_cast<ObjectBox*>(p)->magic == ObjectBox::kMagic)
+        return static_cast<ObjectBox*>(p);
+    return nullptr;
+}
+
+ObjectBox* ToOwnBox(lua_State* L, int index) {
+    void* p = lua_touserdata(L, index);
     if (!p || !lua_getmetatable(L, index)) return nullptr;
     // Our object metatables carry the marker key.
     lua_pushlightuserdata(L, Key(kMarker));

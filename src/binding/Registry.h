@@ -17,6 +17,8 @@ namespace Pellor::Script {
 // The userdata of a host object. Scene objects are held by handle; shared engine objects
 // (assets) are also held strongly while scripts see them.
 struct ObjectBox {
+    static constexpr uint64_t kMagic = 0x56584f424a454354ull;
+    uint64_t magic = kMagic;  // with the block's size, tells our boxes without a table lookup
     uint32_t index, generation;
     const ClassInfo* cls;
     std::shared_ptr<Object> strong;
@@ -43,6 +45,8 @@ void SetValueMetas(lua_State* L, const int* refs);
 void PushClassMeta(lua_State* L, const ClassInfo* cls);
 // True when the value at `index` is a userdata with one of our object metatables.
 ObjectBox* ToBox(lua_State* L, int index);
+// The same, proven by its metatable: needed before touching the box's strong reference.
+ObjectBox* ToOwnBox(lua_State* L, int index);
 OpaqueBox* ToOpaque(lua_State* L, int index);
 // Which value type's metatable the table at `index` has: -1 for none.
 int ValueTypeOf(lua_State* L, int index);

@@ -1,0 +1,89 @@
+// Calls from scripts into described classes, against a bare C function called the same way
+// in the same run: a method call and a number property should cost at most twice that, a
+// Vector3 property at most five times.
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include "binding/Convert.h"
+#include "binding/ScriptState.h"
+#include "engine/object/Scene.h"
+
+using namespace Pellor;
+
+namespace {
+
+struct Probe : Behaviour {
+    PELLOR_CLASS(Probe)
+public:
+    float value = 1;
+    Vector3 where{1, 2, 3};
+    float Get() const { return value; }
+};
+void Probe::Describe(Class<Probe>& c) {
+    c.Base<Behaviour>().Field("value", &Probe::value).Field("where", &Probe::where).Method<&Probe::Get>("Get");
+}
+PELLOR_DEFINE_CLASS(Probe)
+
+int Bare(lua_State* L) {
+    lua_pushnumber(L, 1);
+    return 1;
+}
+
+struct Fixture {
+    Script::ScriptState state;
+    Fixture() {
+        ClassRegistry::Register(Probe::StaticClass());
+        state.Run(
+            "Vector3 = {} Vector3.__index = Vector3 for _, n in ipairs({'Vector2','Vector4','Quaternion','Color'}) do "
+            "_G[n] = {} end");
+        state.BindValueTypes();
+        state.BindClasses();
+        Script::PushObject(state.L(), Scene::Get().CreateObject("p")->AddComponent<Probe>());
+        lua_setglobal(state.L(), "p");
+        lua_pushcfunction(state.L(), Bare);
+        lua_setglobal(state.L(), "bare");
+        lua_newtable(state.L());
+        lua_pushcfunction(state.L(), Bare);
+        lua_setfield(state.L(), -2, "Get");
+        lua_setglobal(state.L(), "plain");
+    }
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+// Each iteration runs a Lua loop of 1000 calls, so the figure is per 1000 calls.
+void Loop(benchmark::State& s, const char* body) {
+    lua_State* L = F().state.L();
+    std::string code =
+        std::string("local p, plain, bare = p, plain, bare local s = 0 for i = 1, 1000 do ") + body + " end return s";
+    luaL_loadstring(L, code.c_str());
+    int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : s) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+        if (lua_pcall(L, 0, 1, 0) != 0) {
+            s.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        lua_pop(L, 1);
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, fn);
+}
+
+void BM_BareFunction(benchmark::State& s) { Loop(s, "s = s + bare()"); }
+void BM_BareMethod(benchmark::State& s) { Loop(s, "s = s + plain:Get()"); }
+void BM_Method(benchmark::State& s) { Loop(s, "s = s + p:Get()"); }
+void BM_NumberProperty(benchmark::State& s) { Loop(s, "s = s + p.value"); }
+void BM_Vector3Property(benchmark::State& s) { Loop(s, "s = s + p.where.x"); }
+void BM_MethodCached(benchmark::State& s) { Loop(s, "s = s + p.Get(p)"); }
+
+BENCHMARK(BM_MethodCached);
+BENCHMARK(BM_BareFunction);
+BENCHMARK(BM_BareMethod);
+BENCHMARK(BM_Method);
+BENCHMARK(BM_NumberProperty);
+BENCHMARK(BM_Vector3Property);
+
+}  // namespace

@@ -37,7 +37,7 @@ struct Fixture {
             "Vector3 = {} Vector3.__index = Vector3 for _, n in ipairs({'Vector2','Vector4','Quaternion','Color'}) do "
             "_G[n] = {} end");
         state.BindValueTypes();
-        state.BindClasses();
+        state.BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &Probe::StaticClass()});
         Script::PushObject(state.L(), Scene::Get().CreateObject("p")->AddComponent<Probe>());
         lua_setglobal(state.L(), "p");
         lua_pushcfunction(state.L(), Bare);

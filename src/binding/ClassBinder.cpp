@@ -200,15 +200,15 @@ void PushModule(lua_State* L, const std::string& module) {
 
 }  // namespace
 
-void ScriptState::BindClasses() {
+void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
     lua_State* L = m_L;
     int top = lua_gettop(L);
     if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
     int factory = lua_gettop(L);
 
     std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
-    for (const ClassInfo* c : ClassRegistry::All())
-        if (c != classes[0]) classes.push_back(c);
+    for (const ClassInfo* c : listed)
+        if (c && c != classes[0]) classes.push_back(c);
     for (const ClassInfo* c : classes) {
         bool visible = c->scriptVisible() && c != &Object::StaticClass();
         Members mem;

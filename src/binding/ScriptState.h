@@ -31,10 +31,9 @@ public:
     static bool IsAlive(uint64_t serial);
     static ScriptState* FromLua(lua_State* L);
 
-    // Registers every script-visible class of the registry, in registration order, under its
-    // module table ("Pellor", "Varnix"). Value-type scripts must have run first when their
-    // constructors are to be used (see BindValueTypes).
-    void BindClasses();
+    // Binds the listed classes, in order, each under its module table ("Pellor", "Varnix").
+    // Objects of a class not listed appear as their nearest listed base (Object at least).
+    void BindClasses(const std::vector<const ClassInfo*>& classes);
     // Takes the value types' metatables from the globals the value-type scripts define
     // (Vector2, Vector3, Vector4, Quaternion, Color, Rect). Throws when one is missing.
     void BindValueTypes();

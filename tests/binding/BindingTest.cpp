@@ -67,15 +67,12 @@ for _, n in ipairs({"Vector2", "Vector4", "Quaternion", "Color"}) do _G[n] = {};
 class Binding : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClassRegistry::Register(Component::StaticClass());
-        ClassRegistry::Register(Behaviour::StaticClass());
-        ClassRegistry::Register(SceneObject::StaticClass());
-        ClassRegistry::Register(Transform::StaticClass());
         ClassRegistry::Register(Gadget::StaticClass());
         state = std::make_unique<ScriptState>();
         state->Run(kValueTypes);
         state->BindValueTypes();
-        state->BindClasses();
+        state->BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &SceneObject::StaticClass(),
+                            &Transform::StaticClass(), &Gadget::StaticClass()});
         obj = Scene::Get().CreateObject("thing");
         gadget = obj->AddComponent<Gadget>();
         Push("g", gadget);

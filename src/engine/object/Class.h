@@ -219,6 +219,8 @@ public:
     // The object as a pointer to this class; null when it is not one.
     void* Cast(Object* o) const { return o && m_Cast ? m_Cast(o) : nullptr; }
     bool canCreate() const { return m_Create != nullptr; }
+    // A manager's single instance, for the classes that have one (null otherwise).
+    Object* Instance() const { return m_Instance ? m_Instance() : nullptr; }
     Object* Create() const { return m_Create ? m_Create() : nullptr; }
     // Behaviour hooks this class overrides (bits of Behaviour::Hook).
     uint32_t hooks() const { return m_Hooks; }
@@ -235,6 +237,7 @@ public:
     const ClassInfo* m_Base;
     void* (*m_Cast)(Object*) = nullptr;
     Object* (*m_Create)() = nullptr;
+    Object* (*m_Instance)() = nullptr;
     uint32_t m_Hooks = 0;
     bool m_IsInterface = false;
     bool m_ScriptVisible = true;
@@ -675,6 +678,8 @@ public:
         if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             m_Info.m_Create = []() -> Object* { return new T(); };
         if constexpr (!std::is_base_of_v<Object, T> && std::is_abstract_v<T>) m_Info.m_IsInterface = true;
+        if constexpr (std::is_base_of_v<Object, T> && requires { T::VX_GetInstance(); })
+            m_Info.m_Instance = []() -> Object* { return T::VX_GetInstance(); };
     }
     ClassInfo& info() { return m_Info; }
 

@@ -147,6 +147,7 @@ int ToString(lua_State* L) {
 // Builds the __index and __newindex functions from the member tables, in Lua, so that the
 // interpreter can compile the lookups.
 constexpr const char* kFactory = R"(
+local error, tostring = error, tostring
 local methods, getters, setters, cname = ...
 local function index(self, k)
   local m = methods[k]

@@ -158,7 +158,8 @@ void PushValue(lua_State* L, const Value& v) {
             break;
         case K::Boxed: {
             const auto& b = v.AsBoxed();
-            if (auto* cb = dynamic_cast<LuaCallback*>(b.get())) {
+            // A plain function goes back as itself; one bound to a table stays a delegate.
+            if (auto* cb = dynamic_cast<LuaCallback*>(b.get()); cb && !cb->hasSelf()) {
                 cb->Push(L);
                 break;
             }

@@ -17,6 +17,7 @@ public:
     Value Call(std::span<const Value> args) override;
     // Pushes the function back (nil once its interpreter is gone).
     void Push(lua_State* L) const;
+    bool hasSelf() const { return m_Self >= 0; }
 
 private:
     ScriptState* m_State;

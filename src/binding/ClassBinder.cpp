@@ -17,6 +17,12 @@ namespace {
 
 thread_local std::string t_Error;
 
+// A call from the module loader thread takes the frame lock first.
+void EnterHost(lua_State* L) {
+    ScriptState* s = ScriptState::FromLua(L);
+    if (s && s->lent()) s->EnterHost();
+}
+
 // Raises the pending message as a script error; no C++ object of the caller is alive then.
 int Raise(lua_State* L) {
     lua_pushlstring(L, t_Error.data(), t_Error.size());
@@ -86,6 +92,7 @@ void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, Object
 int CallMethod(lua_State* L) {
     auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
+        EnterHost(L);
         if (ov->instance && !Registry::ToBox(L, 1)) throw ScriptError("called without an object (use ':')");
         LuaArgs args(L, ov->instance ? 2 : 1);
         const MethodInfo* m = Pick(*ov, args);
@@ -102,6 +109,7 @@ int CallMethod(lua_State* L) {
 int GetProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
+        EnterHost(L);
         void* self = p->isStatic ? nullptr : Self(L, *p->declaringClass, p->name);
         LuaArgs args(L, 2);  // called as getter(self) or getter(classTable)
         return p->get(args, self, *p);
@@ -114,6 +122,7 @@ int GetProperty(lua_State* L) {
 int SetProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
+        EnterHost(L);
         void* self = p->isStatic ? nullptr : Self(L, *p->declaringClass, p->name);
         LuaArgs args(L, 2);  // called as setter(self, value) or setter(classTable, value)
         p->set(args, self, 0, *p);

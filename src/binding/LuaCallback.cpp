@@ -37,6 +37,12 @@ void LuaCallback::Push(lua_State* L) const {
 
 Value LuaCallback::Call(std::span<const Value> args) {
     if (!alive()) return Value();
+    if (m_State->lent() && !m_State->IsLoaderThread()) {
+        // The interpreter is loading modules on its own thread: this call waits until then.
+        std::vector<Value> copy(args.begin(), args.end());
+        m_State->Defer([self = shared_from_this(), copy = std::move(copy)] { self->Call(copy); });
+        return Value();
+    }
     lua_State* L = m_State->L();
     int top = lua_gettop(L);
     lua_getglobal(L, "debug");

@@ -3,11 +3,13 @@
 // reference is released on the main thread at the next collection.
 #pragma once
 
+#include <memory>
+
 #include "binding/ScriptState.h"
 
 namespace Pellor::Script {
 
-class LuaCallback final : public ScriptCallback {
+class LuaCallback final : public ScriptCallback, public std::enable_shared_from_this<LuaCallback> {
 public:
     // Takes the function at `fn` (and the table at `self`, when not 0) from the stack.
     LuaCallback(lua_State* L, int fn, int self);

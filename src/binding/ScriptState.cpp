@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -11,6 +12,8 @@
 
 #include "binding/Convert.h"
 #include "binding/Registry.h"
+#include "engine/object/Engine.h"
+#include "engine/object/Log.h"
 
 extern "C" int luaopen_lpeg(lua_State* L);
 
@@ -120,6 +123,52 @@ void ScriptState::CollectReleasedRefs() {
         refs.swap(m_Released);
     }
     for (int r : refs) luaL_unref(m_L, LUA_REGISTRYINDEX, r);
+}
+
+void ScriptState::Lend(std::thread::id loader) {
+    m_Loader.store(loader);
+    m_HoldsFrame = false;
+    m_Cancel = false;
+    m_Lent.store(true, std::memory_order_release);
+}
+
+void ScriptState::GiveBack() { m_Lent.store(false, std::memory_order_release); }
+
+void ScriptState::EnterHost() {
+    if (!IsLoaderThread() || m_HoldsFrame) return;
+    auto& frame = Engine::Get().FrameMutex();
+    // Polled, so that a quit or reboot (which holds the frame) can stop the load.
+    while (!frame.try_lock()) {
+        if (m_Cancel.load(std::memory_order_acquire)) throw ScriptError("the script load was stopped");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_HoldsFrame = true;
+}
+
+void ScriptState::ReleaseFrame() {
+    if (!m_HoldsFrame) return;
+    m_HoldsFrame = false;
+    Engine::Get().FrameMutex().unlock();
+}
+
+void ScriptState::Defer(std::function<void()> call) {
+    std::lock_guard lock(m_DeferMutex);
+    m_Deferred.push_back(std::move(call));
+}
+
+void ScriptState::RunDeferred() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(m_DeferMutex);
+        calls.swap(m_Deferred);
+    }
+    for (auto& c : calls) {
+        try {
+            c();
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+        }
+    }
 }
 
 void ScriptState::BindValueTypes() {

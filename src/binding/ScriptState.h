@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/object/Class.h"
@@ -48,6 +51,22 @@ public:
     // Runs text and throws a ScriptError with the interpreter's message on failure.
     void Run(std::string_view code, const std::string& chunk = "=run");
 
+    // The interpreter lent to a loader thread. While lent, that thread's calls into the host
+    // take the engine's frame lock (once, kept until ReleaseFrame), and script callbacks that
+    // come due on other threads wait, queued, until the state is given back.
+    void Lend(std::thread::id loader);
+    void GiveBack();
+    bool lent() const { return m_Lent.load(std::memory_order_acquire); }
+    bool IsLoaderThread() const { return lent() && std::this_thread::get_id() == m_Loader.load(); }
+    // Called by the binding's entry points: takes the frame lock on the loader thread.
+    void EnterHost();
+    void ReleaseFrame();
+    // Stops a lent load: host calls on the loader thread fail from now on.
+    void CancelLoad() { m_Cancel.store(true, std::memory_order_release); }
+    bool loadCancelled() const { return m_Cancel.load(std::memory_order_acquire); }
+    void Defer(std::function<void()> call);
+    void RunDeferred();
+
     // Script references released on any thread are unreferenced here, on the main thread.
     void CollectReleasedRefs();
     void ReleaseRef(int ref);
@@ -64,6 +83,11 @@ private:
     bool m_ValueTypesBound = false;
     int m_ValueMeta[kValueTypes] = {};
     std::vector<int> m_Released;
+    std::atomic<bool> m_Lent{false}, m_Cancel{false};
+    std::atomic<std::thread::id> m_Loader;
+    bool m_HoldsFrame = false;  // loader thread only
+    std::mutex m_DeferMutex;
+    std::vector<std::function<void()>> m_Deferred;
     // Member tables built by BindClasses, alive as long as the interpreter.
     std::vector<std::unique_ptr<Overloads>> m_Overloads;
     std::atomic<size_t> m_Callbacks{0};

@@ -36,6 +36,7 @@ void Engine::RunStage(Stage s) {
 }
 
 void Engine::Frame(float realDelta) {
+    std::lock_guard frameLock(m_FrameMutex);
     Scene& scene = Scene::Get();
     float unscaled = std::clamp(realDelta, 0.0f, kMaxDelta);
     float scale = Time::timeScale();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace Pellor {
@@ -32,6 +33,9 @@ public:
 
     // Advances the clock by `realDelta` seconds of unscaled game time and runs one frame.
     void Frame(float realDelta);
+    // Held for the length of every frame. A thread that must touch the scene between frames
+    // (the script module loader) takes it.
+    std::mutex& FrameMutex() { return m_FrameMutex; }
     // A frame's unscaled delta is capped (a stall does not make a burst of steps).
     static constexpr float kMaxDelta = 1.0f / 3.0f;
 
@@ -46,6 +50,7 @@ private:
     std::vector<Call> m_Calls;
     int m_NextId = 1;
     double m_FixedAccumulator = 0;
+    std::mutex m_FrameMutex;
 };
 
 }  // namespace Pellor

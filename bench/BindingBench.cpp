@@ -46,6 +46,11 @@ struct Fixture {
         lua_pushcfunction(state.L(), Bare);
         lua_setfield(state.L(), -2, "Get");
         lua_setglobal(state.L(), "plain");
+        // The same lookup as an object's, ending in a C function that does no work.
+        state.Run(
+            "local mt = getmetatable(p) local idx = mt.__index "
+            "local m = setmetatable({}, {__index = function(s, k) if k == 'Get' then return bare end end}) "
+            "shape = m");
     }
 };
 
@@ -73,6 +78,8 @@ void Loop(benchmark::State& s, const char* body) {
 }
 
 void BM_BareFunction(benchmark::State& s) { Loop(s, "s = s + bare()"); }
+void BM_LookupShape(benchmark::State& s) { Loop(s, "s = s + shape:Get()"); }
+BENCHMARK(BM_LookupShape);
 void BM_BareMethod(benchmark::State& s) { Loop(s, "s = s + plain:Get()"); }
 void BM_Method(benchmark::State& s) { Loop(s, "s = s + p:Get()"); }
 void BM_NumberProperty(benchmark::State& s) { Loop(s, "s = s + p.value"); }

@@ -19,6 +19,7 @@ thread_local std::string t_Error;
 
 // A call from the module loader thread takes the frame lock first.
 void EnterHost(lua_State* L) {
+    if (!ScriptState::AnyLent()) return;
     ScriptState* s = ScriptState::FromLua(L);
     if (s && s->lent()) s->EnterHost();
 }
@@ -84,7 +85,8 @@ void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, Object
     if (!b) throw ScriptError(fmt::format("{0}: called without an object (use ':')", member));
     Object* o = Handles::Resolve(b->index, b->generation);
     if (!o) throw ScriptError(fmt::format("{0}: the object has been destroyed", member));
-    bool fits = cls.isInterface() ? cls.Cast(o) != nullptr : o->GetClass().IsA(cls);
+    const ClassInfo& oc = o->GetClass();
+    bool fits = &oc == &cls || (cls.isInterface() ? cls.Cast(o) != nullptr : oc.IsA(cls));
     if (!fits) throw ScriptError(fmt::format("{0}: {1} expected, got {2}", member, cls.name(), o->GetClass().name()));
     return cls.Cast(o);
 }

@@ -51,6 +51,7 @@ ScriptState::ScriptState() : m_Serial(g_NextSerial.fetch_add(1)) {
 }
 
 ScriptState::~ScriptState() {
+    GiveBack();
     // Objects' boxes die with the interpreter; member tables after it.
     {
         std::lock_guard lock(g_LiveMutex);
@@ -129,10 +130,12 @@ void ScriptState::Lend(std::thread::id loader) {
     m_Loader.store(loader);
     m_HoldsFrame = false;
     m_Cancel = false;
-    m_Lent.store(true, std::memory_order_release);
+    if (!m_Lent.exchange(true, std::memory_order_acq_rel)) s_AnyLent.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void ScriptState::GiveBack() { m_Lent.store(false, std::memory_order_release); }
+void ScriptState::GiveBack() {
+    if (m_Lent.exchange(false, std::memory_order_acq_rel)) s_AnyLent.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 void ScriptState::EnterHost() {
     if (!IsLoaderThread() || m_HoldsFrame) return;

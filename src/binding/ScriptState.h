@@ -57,6 +57,8 @@ public:
     void Lend(std::thread::id loader);
     void GiveBack();
     bool lent() const { return m_Lent.load(std::memory_order_acquire); }
+    // Whether any interpreter is lent now: the binding's entry points test this first.
+    static bool AnyLent() { return s_AnyLent.load(std::memory_order_acquire) != 0; }
     bool IsLoaderThread() const { return lent() && std::this_thread::get_id() == m_Loader.load(); }
     // Called by the binding's entry points: takes the frame lock on the loader thread.
     void EnterHost();
@@ -84,6 +86,7 @@ private:
     int m_ValueMeta[kValueTypes] = {};
     std::vector<int> m_Released;
     std::atomic<bool> m_Lent{false}, m_Cancel{false};
+    static inline std::atomic<int> s_AnyLent{0};
     std::atomic<std::thread::id> m_Loader;
     bool m_HoldsFrame = false;  // loader thread only
     std::mutex m_DeferMutex;

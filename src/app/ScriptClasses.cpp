@@ -8,6 +8,7 @@
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
 #include "engine/object/Scene.h"
+#include "engine/toolkit/RectTransform.h"
 
 namespace Varnix::App {
 
@@ -16,6 +17,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         // The engine module.
         &Pellor::Component::StaticClass(),
         &Pellor::Transform::StaticClass(),
+        &Pellor::RectTransform::StaticClass(),
         &Pellor::Behaviour::StaticClass(),
         &Pellor::SceneObject::StaticClass(),
         // The framework module, in its order.

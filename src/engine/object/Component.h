@@ -36,6 +36,8 @@ public:
     bool CompareTag(std::string_view t) const;
     template <typename T>
     T* GetComponent() const;
+    // The template loader has set the authored fields (parents first): derived values follow.
+    virtual void OnAuthored() {}
 
 protected:
     friend class SceneObject;

@@ -170,6 +170,10 @@ void Scene::HierarchyChanged(Transform* t, Transform* oldParent) {
     if (t->m_Parent) ChildrenChanged(t->m_Parent);
 }
 
+void Scene::SizeChanged(Transform* t) {
+    CallHook(*t->sceneObject(), Behaviour::HookSizeChanged, &Behaviour::OnRectTransformDimensionsChange);
+}
+
 void Scene::ChildrenChanged(Transform* parent) {
     CallHook(*parent->sceneObject(), Behaviour::HookChildrenChanged, &Behaviour::OnTransformChildrenChanged);
 }

@@ -36,6 +36,9 @@ public:
     // Destroys every object now (process exit, tests).
     void Clear();
 
+    // A rectangle's size changed: its object's behaviours hear of it.
+    void SizeChanged(Transform* t);
+
     // The frame loop's calls into behaviours, in list order, each guarded.
     void RunStarts();
     void RunUpdate();

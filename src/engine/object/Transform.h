@@ -32,7 +32,7 @@ public:
     void SetAsLastSibling();
 
     Vector3 localPosition() const { return m_LocalPosition; }
-    void setLocalPosition(Vector3 p);
+    virtual void setLocalPosition(Vector3 p);
     Quaternion localRotation() const { return m_LocalRotation; }
     void setLocalRotation(Quaternion q);
     Vector3 localScale() const { return m_LocalScale; }

@@ -9,6 +9,9 @@
 #include "core/frame/GameMain.h"
 #include "core/log/Debugger.h"
 #include "core/message/MessageSystem.h"
+#include "core/settings/GlobalSettings.h"
+#include "network/CheckPointManager.h"
+#include "network/NetworkSystem.h"
 
 namespace Varnix::App {
 
@@ -20,10 +23,10 @@ static IFrameHandle* Manager() {
 void InstallFramework() {
     GameMain::Hooks& h = GameMain::hooks();
     h.managers = {
-        &Manager<Debugger>,
-        &Manager<MessageSystem>,
-        &Manager<PDataManager>,
+        &Manager<Debugger>,     &Manager<MessageSystem>,     &Manager<NetworkSystem>,
+        &Manager<PDataManager>, &Manager<CheckPointManager>,
     };
+    GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     h.startSteps.clear();
 }
 

@@ -31,6 +31,17 @@ std::span<const uint8_t> CBytesBuffer::Buffer() {
     return {m_Buffer.data(), m_Buffer.size()};
 }
 
+std::array<std::span<const uint8_t>, 2> CBytesBuffer::Peek(int offset, int count) const {
+    int size = DataSize();
+    offset = std::clamp(offset, 0, size);
+    count = std::clamp(count, 0, size - offset);
+    if (count == 0) return {};
+    int begin = (m_Start + offset) % m_Len;
+    int first = std::min(count, m_Len - begin);
+    return {std::span<const uint8_t>(m_Buffer.data() + begin, static_cast<size_t>(first)),
+            std::span<const uint8_t>(m_Buffer.data(), static_cast<size_t>(count - first))};
+}
+
 void CBytesBuffer::VX_clear() {
     mFreeLen = m_Len;
     m_Start = 0;

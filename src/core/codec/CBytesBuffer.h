@@ -10,6 +10,7 @@
 // cost, not a shift of everything behind them each time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,6 +45,11 @@ public:
     int Length() const { return m_Len; }
     int DataSize() const { return m_Len - mFreeLen; }
     int FreeLen() const { return mFreeLen; }
+
+    // Up to count held bytes from offset on, left in place: the run up to the storage's end
+    // and the wrapped rest (often empty). Lets a reader look at a long queue without
+    // moving it.
+    std::array<std::span<const uint8_t>, 2> Peek(int offset, int count) const;
 
     int VX_getSize() const { return DataSize(); }
     void VX_clear();

@@ -230,7 +230,8 @@ void GlobalSettings::Describe(Pellor::Class<GlobalSettings>& c) {
         .Property<&GlobalSettings::DeviceMac>("DeviceMac")
         .Property<&GlobalSettings::NetworkType>("NetworkType")
         // pass-throughs
-        .Method<&GlobalSettings::VX_AppReboot>("AppReboot");
+        .Method<&GlobalSettings::VX_AppReboot>("AppReboot")
+        .Property<&GlobalSettings::HostIP>("HostIP");
 }
 PELLOR_DEFINE_CLASS(GlobalSettings)
 

@@ -83,6 +83,9 @@ public:
 
     // ---- pass-throughs -----------------------------------------------------------------------
     static void VX_AppReboot();
+    // The device's first IPv4 address, from the network layer above, which fills the hook.
+    static std::string HostIP() { return s_HostIP ? s_HostIP() : std::string(); }
+    static inline std::function<std::string()> s_HostIP;
 
 private:
     static inline std::optional<MsgDataStruct> s_NativeInfo;

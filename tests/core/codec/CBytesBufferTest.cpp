@@ -95,6 +95,24 @@ TEST(CBytesBufferTest, PopBytesAndReverse) {
     EXPECT_EQ(Data(b), (Bytes{4, 3, 2, 1}));
 }
 
+// Peek sees the held bytes across the ring's wrap and moves nothing.
+TEST(CBytesBufferTest, PeekReadsAcrossTheWrapWithoutMovingTheData) {
+    CBytesBuffer b(8);
+    Bytes a{0, 1, 2, 3, 4, 5, 6, 7};
+    b.VX_write(&a, 6);
+    b.VX_popBytes(5);   // the data starts at storage index 5
+    b.VX_write(&a, 6);  // and wraps: 5 | 0 1 2 3 4 5
+    auto parts = b.Peek(1, 4);
+    Bytes seen(parts[0].begin(), parts[0].end());
+    seen.insert(seen.end(), parts[1].begin(), parts[1].end());
+    EXPECT_EQ(seen, (Bytes{0, 1, 2, 3}));
+    EXPECT_FALSE(parts[1].empty());
+    auto past = b.Peek(5, 100);  // clamped to what is held
+    EXPECT_EQ(past[0].size() + past[1].size(), 2u);
+    EXPECT_EQ(b.Peek(7, 1)[0].size(), 0u);
+    EXPECT_EQ(Data(b), (Bytes{5, 0, 1, 2, 3, 4, 5}));
+}
+
 TEST(CBytesBufferTest, CopyTakesTheOthersDataAndStorageSize) {
     CBytesBuffer src(16);
     Bytes a{1, 2, 3, 4, 5};

@@ -1,5 +1,7 @@
 #include "scripting/LuaCustomBinder.h"
 
+#include "scripting/LuaNetwork.h"
+
 #include <fmt/format.h>
 #include <lua.hpp>
 
@@ -125,7 +127,8 @@ void LuaCustomBinder::VX_RegisterGFunction(lua_State* L) {
 
 void LuaCustomBinder::VX_Bind(lua_State* L) {
     VX_RegisterGFunction(L);
-    // The UI members (".gui", ".sui") and the "CNetwork" table join here with their subsystems.
+    // The UI members (".gui", ".sui") join here with the user interface.
+    LuaNetwork::VX_Register(L);
 }
 
 }  // namespace Varnix

@@ -15,6 +15,7 @@
 #include "engine/device/Device.h"
 #include "engine/object/Time.h"
 #include "scripting/LuaCustomBinder.h"
+#include "scripting/LuaNetwork.h"
 #include "scripting/ScriptBinder.h"
 
 namespace Varnix {
@@ -356,6 +357,7 @@ static void Entry(lua_State* L, const char* name, std::initializer_list<double> 
 
 void LuaFramework::VX_OnUpdate() {
     if (!isInited() || !m_Luastate) return;
+    LuaNetwork::VX_Update(m_Luastate->L(), lfHandleNetMsg);
     Entry(m_Luastate->L(), "MainUpdate", {GTime::DeltaTime(), GTime::UnscaleDeltaTime()});
     m_Luastate->CollectReleasedRefs();
     VX_UpdateMouseInput();

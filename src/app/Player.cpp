@@ -18,6 +18,8 @@
 #include "core/log/Debugger.h"
 #include "core/settings/GlobalPath.h"
 #include "core/time/GTime.h"
+#include "engine/EngineClasses.h"
+#include "engine/assets/Package.h"
 #include "engine/device/Device.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
@@ -229,6 +231,7 @@ int RunPlayer(const PlayerOptions& opt) {
         std::fprintf(stderr, "varnix run: this player has no window yet; running without one (use --headless)\n");
     bool paced = !opt.headless || opt.realtime;
 
+    Pellor::RegisterEngineClasses();
     InstallFramework();
     Pellor::SceneObject* root = Pellor::Scene::Get().CreateObject("Main");
     root->AddComponent<GameMain>();
@@ -268,6 +271,7 @@ int RunPlayer(const PlayerOptions& opt) {
     }
     Pellor::Device::SavePreferences();
     Pellor::Scene::Get().Clear();
+    Pellor::Packages::Shutdown();
     Pellor::Web::Shutdown();
     Debugger::VX_GetInstance()->logger().VX_RemoveWriter(&stderrWriter);
     std::fflush(stdout);

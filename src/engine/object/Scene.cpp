@@ -48,11 +48,25 @@ SceneObject* Scene::CreateObject(std::string name, const ClassInfo& transformCla
     return o;
 }
 
-void Scene::AddRoot(Transform* t) { m_Roots.push_back(t); }
+SceneObject* Scene::CreateHiddenRoot(std::string name, const ClassInfo& transformClass) {
+    SceneObject* o = NewObject(std::move(name), transformClass);
+    o->m_Hidden = true;
+    o->m_ActiveInHierarchy = false;
+    m_HiddenRoots.push_back(o->m_Transform);
+    return o;
+}
+
+void Scene::AddRoot(Transform* t) {
+    if (t->sceneObject()->m_Hidden)
+        m_HiddenRoots.push_back(t);
+    else
+        m_Roots.push_back(t);
+}
 
 void Scene::RemoveRoot(Transform* t) {
-    auto it = std::find(m_Roots.begin(), m_Roots.end(), t);
-    if (it != m_Roots.end()) m_Roots.erase(it);
+    auto& list = t->sceneObject()->m_Hidden ? m_HiddenRoots : m_Roots;
+    auto it = std::find(list.begin(), list.end(), t);
+    if (it != list.end()) list.erase(it);
 }
 
 // ---- activation -------------------------------------------------------------------------------
@@ -130,13 +144,13 @@ void Scene::UpdateLists(Behaviour* b) {
 
 void Scene::UpdateActive(SceneObject& o) {
     Transform* p = o.m_Transform->m_Parent;
-    bool effective = o.m_ActiveSelf && (!p || p->sceneObject()->activeInHierarchy());
+    bool effective = o.m_ActiveSelf && !o.m_Hidden && (!p || p->sceneObject()->activeInHierarchy());
     SetActiveInHierarchy(o, effective);
 }
 
 void Scene::SetActiveInHierarchy(SceneObject& o, bool active) {
     if (o.m_Constructing || o.m_Destroying) return;
-    bool now = active && o.m_ActiveSelf;
+    bool now = active && o.m_ActiveSelf && !o.m_Hidden;
     Ref<SceneObject> ref(&o);
     if (now != o.m_ActiveInHierarchy) {
         o.m_ActiveInHierarchy = now;
@@ -378,6 +392,7 @@ void Scene::FlushDestroyed() {
 
 void Scene::Clear() {
     for (Transform* r : m_Roots) Destroy(r->sceneObject());
+    for (Transform* r : m_HiddenRoots) Destroy(r->sceneObject());
     FlushDestroyed();
     for (auto& l : m_Lists) l.clear();
     m_StartQueue.clear();

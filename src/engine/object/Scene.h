@@ -21,7 +21,12 @@ public:
     // A new active root object with a transform (or the given transform class).
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* CreateObject(std::string name, const ClassInfo& transformClass, Transform* parent);
+    // A root that is never active and that scene lookups skip: the tree a template asset
+    // holds. Objects made under it never wake; Instantiate copies them into the scene.
+    SceneObject* CreateHiddenRoot(std::string name, const ClassInfo& transformClass);
+    // The visible roots; hidden ones are not among them.
     const std::vector<Transform*>& roots() const { return m_Roots; }
+    size_t hiddenRootCount() const { return m_HiddenRoots.size(); }
     size_t objectCount() const { return m_Objects.size(); }
 
     // Deep copy of the object and its descendants, components and their authored fields
@@ -79,6 +84,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> m_Objects;
     std::vector<Transform*> m_Roots;
+    std::vector<Transform*> m_HiddenRoots;
     std::vector<Behaviour*> m_Lists[3];  // update, fixed, late; null entries are holes
     std::vector<Behaviour*> m_StartQueue;
     std::vector<Ref<Object>> m_Doomed;

@@ -14,6 +14,12 @@ SceneObject::~SceneObject() {
     for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it) delete *it;
 }
 
+bool SceneObject::isHidden() const {
+    for (const Transform* t = m_Transform; t; t = t->parent())
+        if (t->sceneObject()->m_Hidden) return true;
+    return false;
+}
+
 void SceneObject::setLayer(int l) {
     if (l < 0 || l > 31) {
         Log::Error("a layer must lie between 0 and 31");

@@ -31,6 +31,8 @@ public:
     bool activeInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool active);
     Transform* transform() const { return m_Transform; }
+    // True for the objects of a template's hidden tree (Scene::CreateHiddenRoot).
+    bool isHidden() const;
 
     // Adds a component; on an active object its wake and enable run inside this call.
     Component* AddComponent(const ClassInfo& cls);
@@ -72,6 +74,7 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;
     bool m_Constructing = false;  // being instantiated: fields not yet set, nothing wakes
+    bool m_Hidden = false;        // a hidden root: never active, not copied by Instantiate
     Transform* m_Transform = nullptr;
     std::vector<Component*> m_Components;  // owned; [0] is the transform
     size_t m_SceneIndex = 0;

@@ -6,6 +6,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/toolkit/RectTransform.h"
 
 namespace Pellor {
 
@@ -16,6 +17,7 @@ void RegisterEngineClasses() {
              &Component::StaticClass(),
              &Transform::StaticClass(),
              &Behaviour::StaticClass(),
+             &RectTransform::StaticClass(),
              &Asset::StaticClass(),
              &BytesAsset::StaticClass(),
              &Template::StaticClass(),

@@ -405,6 +405,9 @@ public:
             if (!target) Fail(p.field, "the component was destroyed while loading");
             SetFields(*target, *p.cls, *p.json, p.field, p.skip);
         }
+        // Derived values follow the authored ones, parents first (the pending list's order).
+        for (const Pending& p : m_Pending)
+            if (auto* c = dynamic_cast<Component*>(p.target.Get())) c->OnAuthored();
         auto asset = std::make_shared<Template>();
         asset->setName(m_Source.name);
         asset->Adopt(m_Root);

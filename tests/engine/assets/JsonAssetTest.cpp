@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/toolkit/RectTransform.h"
+
 #include "AssetTestSupport.h"
 #include "engine/assets/Template.h"
 
@@ -197,7 +199,7 @@ TEST_F(JsonAssetTest, ErrorsNameTheFileAndTheFieldAndLeaveNoTree) {
         {R"({"components": [{"type": "TplTable"}]})", "components[0](TplTable): TplTable is not a component"},
         {R"({"components": [{"type": "Transform"}]})", "Transform is not a component"},
         {R"({"components": [{"count": 1}]})", "components[0]: a component needs its \"type\""},
-        {R"({"children": [{"name": "x", "rect": {}}]})", "children[0].rect: rectangles need"},
+        {R"({"children": [{"name": "x", "rect": {"anchor": [0, 0]}}]})", "children[0].rect.anchor"},
         {R"({"layer": 40})", "layer: expected a whole number from 0 to 31"},
         {R"({"colour": [1, 0, 0]})", "shop.json: colour: not a property of a scene object"},
         {R"({"type": "Nothing"})", "shop.json: type: unknown type \"Nothing\""},
@@ -214,6 +216,19 @@ TEST_F(JsonAssetTest, ErrorsNameTheFileAndTheFieldAndLeaveNoTree) {
     }
     Scene::Get().FlushDestroyed();
     EXPECT_EQ(Scene::Get().hiddenRootCount(), 0u);
+}
+
+TEST_F(JsonAssetTest, RectanglesArePlacedFromTheirAuthoredValues) {
+    std::string error;
+    auto t = std::dynamic_pointer_cast<Template>(Load(R"({"rect": {"sizeDelta": [400, 200]},
+        "children": [{"name": "badge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1],
+                                                "anchoredPosition": [-10, -5], "sizeDelta": [20, 20]}}]})",
+                                                      &error));
+    ASSERT_TRUE(t) << error;
+    auto* badge = dynamic_cast<RectTransform*>(t->root()->transform()->Find("badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->localPosition(), Vector3(190, 95, 0)) << "the parent's top right corner, moved in";
+    EXPECT_EQ(badge->anchoredPosition(), Vector2(-10, -5));
 }
 
 TEST_F(JsonAssetTest, NestingIsBounded) {

@@ -149,23 +149,30 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
 void Texture2D::Fill(Color32 c) { std::fill(m_Pixels.begin(), m_Pixels.end(), c); }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
-    int sx = Mathf::FloorToInt(source.x), sy = Mathf::FloorToInt(source.y);
-    int sw = Mathf::RoundToInt(source.width), sh = Mathf::RoundToInt(source.height);
-    // Only what fits both the source and this texture is read.
-    if (destX < 0) sx -= destX, sw += destX, destX = 0;
-    if (destY < 0) sy -= destY, sh += destY, destY = 0;
-    sw = std::min(sw, m_Width - destX);
-    sh = std::min(sh, m_Height - destY);
+    // In 64 bits: a script may pass anything, and nothing here may overflow.
+    int64_t sx = Mathf::FloorToInt(source.x), sy = Mathf::FloorToInt(source.y);
+    int64_t sw = Mathf::RoundToInt(source.width), sh = Mathf::RoundToInt(source.height);
+    int64_t dx = destX, dy = destY;
+    // Only what lands inside this texture is read.
+    if (dx < 0) sx -= dx, sw += dx, dx = 0;
+    if (dy < 0) sy -= dy, sh += dy, dy = 0;
+    sw = std::min<int64_t>(sw, m_Width - dx);
+    sh = std::min<int64_t>(sh, m_Height - dy);
     if (sw <= 0 || sh <= 0) return;
+    // The source rectangle is clipped to the target; what is cut off its left or bottom
+    // shifts where the rest lands.
+    int64_t offX = sx < 0 ? -sx : 0, offY = sy < 0 ? -sy : 0;
+    if (offX >= sw || offY >= sh) return;
+    auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
     std::vector<Color32> px;
     int gotW = 0, gotH = 0;
     std::shared_ptr<RenderTexture> src = RenderTexture::active();
-    if (!Graphics::ReadPixels(src.get(), sx, sy, sw, sh, px, gotW, gotH)) return;
-    // A source rectangle that started left of or below the target was clipped there.
-    int offX = sx < 0 ? -sx : 0, offY = sy < 0 ? -sy : 0;
+    if (!Graphics::ReadPixels(src.get(), clampInt(sx), clampInt(sy), clampInt(sw), clampInt(sh), px, gotW, gotH))
+        return;
     for (int y = 0; y < gotH; ++y)
         for (int x = 0; x < gotW; ++x)
-            SetPixel32(destX + offX + x, destY + offY + y, px[static_cast<size_t>(y) * static_cast<size_t>(gotW) + x]);
+            SetPixel32(static_cast<int>(dx + offX + x), static_cast<int>(dy + offY + y),
+                       px[static_cast<size_t>(y) * static_cast<size_t>(gotW) + static_cast<size_t>(x)]);
 }
 
 uint32_t Texture2D::NativeTexture() {

@@ -18,7 +18,8 @@ struct State {
     SDL_GLContext context = nullptr;
     bool visible = false;
     bool videoStarted = false;
-    bool failed = false;  // a headless context could not be made: do not try every frame
+    bool glLoaded = false;  // our own hold on the GL library
+    bool failed = false;    // a headless context could not be made: do not try every frame
     bool mouseDown = false;
     uint32_t generation = 0;
 };
@@ -27,7 +28,18 @@ State& S() {
     return s;
 }
 
+void StopVideo() {
+    State& s = S();
+    if (s.glLoaded) SDL_GL_UnloadLibrary();
+    s.glLoaded = false;
+    if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.videoStarted = false;
+}
+
 void AskForGles() {
+    // Held until the video subsystem ends, so that closing the last window does not unload the
+    // driver: unloading it only loses track of what it still holds.
+    if (!S().glLoaded) S().glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -61,6 +73,7 @@ bool Open(const std::string& title, int width, int height, std::string& error) {
     State& s = S();
     if (s.visible) return true;
     if (s.window) Close();  // a headless context gives way to the window
+    StopVideo();            // the offscreen driver's, which shows nothing
     const char* kWhatToDo = "run with --headless (add --draw to draw every frame), or give it a display (DISPLAY)";
     // Without a display server named, SDL would fall back to a driver that shows nothing.
     const char* x11 = std::getenv("DISPLAY");
@@ -78,7 +91,7 @@ bool Open(const std::string& title, int width, int height, std::string& error) {
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy") {
         error = fmt::format("there is no display to open a window on; {0}", kWhatToDo);
-        Close();
+        StopVideo();
         return false;
     }
     AskForGles();
@@ -196,8 +209,8 @@ void Close() {
     s.window = nullptr;
     s.visible = false;
     s.mouseDown = false;
-    if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    s.videoStarted = false;
+    // The video subsystem and the GL library stay loaded until the process ends: the driver
+    // keeps state of its own that unloading would only lose track of.
 }
 
 }  // namespace Pellor::Window

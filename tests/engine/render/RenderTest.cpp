@@ -1,10 +1,12 @@
 // Small scenes drawn offscreen and probed pixel by pixel.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/device/Device.h"
@@ -274,6 +276,12 @@ TEST_F(Render, ACameraRendersOnDemandIntoATextureReadBackBottomRowFirst) {
     corner.ReadPixels({-4, -4, 8, 8}, 0, 0);
     EXPECT_EQ(corner.GetPixel32(5, 5), kRed);
     EXPECT_EQ(corner.GetPixel32(1, 1), Color32(0, 0, 0, 0)) << "nothing was read there";
+    // Whatever a script passes reads nothing wrong and nothing out of bounds.
+    std::vector<Color32> before = corner.GetPixels32();
+    corner.ReadPixels({NAN, 1e30f, -1e30f, 8}, INT32_MIN, INT32_MAX);
+    corner.ReadPixels({0, 0, 1e30f, 1e30f}, INT32_MIN, INT32_MIN);
+    corner.ReadPixels({1e30f, 1e30f, 8, 8}, 0, 0);
+    EXPECT_EQ(corner.GetPixels32(), before);
 
     // The camera with a target leaves the screen alone: without another camera it is black.
     RenderTexture::setActive(nullptr);
@@ -425,6 +433,20 @@ TEST_F(Render, DisabledAndDestroyedRenderersAreNotDrawn) {
     Scene::Get().Destroy(s->sceneObject());
     EXPECT_EQ(Pixel(32, 32), kRed) << "this frame was drawn before the destruction";
     EXPECT_EQ(Drawn(32, 32), kBlue);
+}
+
+TEST_F(Render, TexturesLetGoOfOnAnotherThreadAreFreedAtTheNextDrawThreaded) {
+    MakeCamera();
+    SpriteRenderer* s = MakeSprite(Solid(kRed), {0, 0, 0});
+    EXPECT_EQ(Drawn(32, 32), kRed);
+    uint32_t name = s->sprite()->texture()->NativeTexture();
+    ASSERT_NE(name, 0u);
+    std::shared_ptr<Sprite> held = s->sprite();
+    s->setSprite(nullptr);
+    std::thread([held = std::move(held)]() mutable { held.reset(); }).join();
+    EXPECT_TRUE(glIsTexture(name)) << "not deleted off the main thread";
+    EXPECT_EQ(Drawn(32, 32), kBlue);
+    EXPECT_FALSE(glIsTexture(name)) << "deleted by the draw";
 }
 
 }  // namespace

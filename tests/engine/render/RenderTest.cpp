@@ -13,6 +13,7 @@
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
 #include "engine/object/Scene.h"
+#include "engine/object/ValueArgs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -447,6 +448,29 @@ TEST_F(Render, TexturesLetGoOfOnAnotherThreadAreFreedAtTheNextDrawThreaded) {
     EXPECT_TRUE(glIsTexture(name)) << "not deleted off the main thread";
     EXPECT_EQ(Drawn(32, 32), kBlue);
     EXPECT_FALSE(glIsTexture(name)) << "deleted by the draw";
+}
+
+TEST_F(Render, DescriptionsReachTheRenderingClassesByTheirScriptNames) {
+    const ClassInfo* classes[] = {&Camera::StaticClass(),        &Material::StaticClass(),      &Shader::StaticClass(),
+                                  &Texture2D::StaticClass(),     &RenderTexture::StaticClass(), &Mesh::StaticClass(),
+                                  &MeshFilter::StaticClass(),    &MeshRenderer::StaticClass(),  &Sprite::StaticClass(),
+                                  &SpriteRenderer::StaticClass()};
+    for (const ClassInfo* c : classes) EXPECT_EQ(c->scriptModule(), "Pellor") << c->name();
+    EXPECT_TRUE(SpriteRenderer::StaticClass().IsA(Renderer::StaticClass()));
+    EXPECT_TRUE(MeshRenderer::StaticClass().IsA(Behaviour::StaticClass()));
+    EXPECT_TRUE(RenderTexture::StaticClass().IsA(Texture::StaticClass()));
+
+    auto m = std::make_shared<Material>();
+    Value setArgs[] = {Value("_Color"), Value(Color::green())};
+    CallMethod(*m, *FindOverload(Material::StaticClass(), "SetColor", setArgs), setArgs);
+    EXPECT_EQ(m->color(), Color::green());
+
+    Camera* cam = MakeCamera();
+    Value point[] = {Value(Vector3{32, 32, 0})};
+    Value ray = CallMethod(*cam, *FindOverload(Camera::StaticClass(), "ScreenPointToRay", point), point);
+    ASSERT_EQ(ray.AsTable().size(), 2u);
+    EXPECT_EQ(ray.AsTable()[1].first, "direction");
+    EXPECT_EQ(ray.AsTable()[1].second.AsVector3(), Vector3::forward());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Time.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Window.h"
 #include "engine/web/Http.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +149,8 @@ struct Run {
                 Pellor::Device::PostNativeMessage(c.text);
                 break;
             case K::Screenshot:
-                Debugger::VX_Error("screenshot: this player has no renderer yet");
+                // Taken at the end of this frame, after everything has drawn.
+                Pellor::Graphics::CaptureScreenshot(c.text);
                 break;
             case K::Wait:
                 waitFrames = c.id;
@@ -214,6 +217,16 @@ int RunPlayer(const PlayerOptions& opt) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // A window, unless headless; without a display, say what to do instead.
+    if (!opt.headless) {
+        std::string why;
+        if (!Pellor::Window::Open("Varnix", opt.width, opt.height, why)) {
+            std::fprintf(stderr, "varnix run: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    Pellor::Graphics::SetDrawEveryFrame(!opt.headless || opt.draw);
+
     StderrWriter stderrWriter;
     Debugger::VX_GetInstance()->logger().VX_AddWriter(&stderrWriter);
 
@@ -227,8 +240,6 @@ int RunPlayer(const PlayerOptions& opt) {
     Pellor::Device::SetNativeReceiver([](std::string_view msg) {
         if (GameMain* m = GameMain::Instance()) m->NativeEventMsgReceive(msg);
     });
-    if (!opt.headless)
-        std::fprintf(stderr, "varnix run: this player has no window yet; running without one (use --headless)\n");
     bool paced = !opt.headless || opt.realtime;
 
     Pellor::RegisterEngineClasses();
@@ -242,6 +253,7 @@ int RunPlayer(const PlayerOptions& opt) {
     int framesAfterStart = 0;
     for (;;) {
         if (g_Signalled) break;
+        if (!Pellor::Window::PumpEvents()) break;  // the window was closed
         Pellor::Device::BeginFrame();
         run.Commands();
         Pellor::Device::DeliverNativeMessages();
@@ -272,6 +284,7 @@ int RunPlayer(const PlayerOptions& opt) {
     Pellor::Device::SavePreferences();
     Pellor::Scene::Get().Clear();
     Pellor::Packages::Shutdown();
+    Pellor::Graphics::Shutdown();
     Pellor::Web::Shutdown();
     Debugger::VX_GetInstance()->logger().VX_RemoveWriter(&stderrWriter);
     std::fflush(stdout);

@@ -12,6 +12,7 @@ struct PlayerOptions {
     int width = 450, height = 900;
     bool headless = false;
     bool realtime = false;  // with headless: pace frames by the clock
+    bool draw = false;      // with headless: draw every frame, not only when pixels are read
     int frames = -1;        // quit this many frames after start-up has ended
     std::string input;      // device commands: a file, or "-" for standard input
     std::string sdkInfo;    // what the native side reports

@@ -8,18 +8,30 @@
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
 #include "engine/object/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/toolkit/RectTransform.h"
 
 namespace Varnix::App {
 
 const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
     static const std::vector<const Pellor::ClassInfo*> order = {
-        // The engine module.
+        // The engine module, by kind.
         &Pellor::Component::StaticClass(),
         &Pellor::Transform::StaticClass(),
         &Pellor::RectTransform::StaticClass(),
+        &Pellor::Material::StaticClass(),
+        &Pellor::Camera::StaticClass(),
         &Pellor::Behaviour::StaticClass(),
         &Pellor::SceneObject::StaticClass(),
+        &Pellor::Texture::StaticClass(),
+        &Pellor::Texture2D::StaticClass(),
+        &Pellor::Renderer::StaticClass(),
+        &Pellor::SpriteRenderer::StaticClass(),
+        &Pellor::Sprite::StaticClass(),
         // The framework module, in its order.
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),

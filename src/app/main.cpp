@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     cmd->add_option("--size", size, "screen size WxH (default 450x900)");
     cmd->add_flag("--headless", run.headless, "no window, no sound device; frames of 1/60 s run at once");
     cmd->add_flag("--realtime", run.realtime, "with --headless: pace frames by the clock");
+    cmd->add_flag("--draw", run.draw, "with --headless: draw every frame");
     cmd->add_option("--frames", run.frames, "quit N frames after start-up has ended")->check(CLI::NonNegativeNumber);
     cmd->add_option("--input", run.input, "device commands, one a line; - is standard input");
     cmd->add_option("--sdk-info", run.sdkInfo, "the SDK information the native side reports");

@@ -6,22 +6,30 @@
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/toolkit/RectTransform.h"
 
 namespace Pellor {
 
 void RegisterEngineClasses() {
     for (const ClassInfo* c : {
-             &Object::StaticClass(),
-             &SceneObject::StaticClass(),
-             &Component::StaticClass(),
-             &Transform::StaticClass(),
-             &Behaviour::StaticClass(),
-             &RectTransform::StaticClass(),
-             &Asset::StaticClass(),
-             &BytesAsset::StaticClass(),
-             &Template::StaticClass(),
-             &PackageManifest::StaticClass(),
+             &Object::StaticClass(),         &SceneObject::StaticClass(),
+             &Component::StaticClass(),      &Transform::StaticClass(),
+             &Behaviour::StaticClass(),      &RectTransform::StaticClass(),
+             &Camera::StaticClass(),         &Material::StaticClass(),
+             &Shader::StaticClass(),         &Texture::StaticClass(),
+             &Texture2D::StaticClass(),      &RenderTexture::StaticClass(),
+             &Mesh::StaticClass(),           &Renderer::StaticClass(),
+             &MeshFilter::StaticClass(),     &MeshRenderer::StaticClass(),
+             &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
+             &Asset::StaticClass(),          &BytesAsset::StaticClass(),
+             &Template::StaticClass(),       &PackageManifest::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/render/Texture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,6 +103,60 @@ TEST_F(Player, BadUsageAndAFailedStartUp) {
     Child frames =
         Start({"run", (dir / "app").string(), "--headless", "--frames", "3", "--data", (dir / "data").string()}, dir);
     EXPECT_EQ(frames.Wait(), 0);
+}
+
+TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
+    fs::path shot = dir / "shot.png";
+    std::ofstream(dir / "input.txt") << "wait 30\nscreenshot " << shot.string() << "\nquit\n";
+    Child c = Start({"run", (dir / "app").string(), "--headless", "--size", "40x30", "--data", (dir / "data").string(),
+                     "--input", (dir / "input.txt").string()},
+                    dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string err = c.Read(c.err);
+    std::string bytes = c.Read(shot);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    EXPECT_EQ(picture->width(), 40);
+    EXPECT_EQ(picture->height(), 30);
+    EXPECT_EQ(picture->GetPixel32(20, 15), Pellor::Color32(0, 0, 0, 255)) << "an empty screen is black";
+}
+
+// Whether a running player has loaded a GL driver, which happens only when it makes a context.
+bool LoadedGlDriver(const Child& c) {
+    std::string maps = c.Read(fs::path("/proc") / std::to_string(c.pid) / "maps");
+    return maps.find("_dri.so") != std::string::npos || maps.find("libEGL_mesa") != std::string::npos;
+}
+
+TEST_F(Player, HeadlessRunsMakeAContextOnlyWhenTheyDraw) {
+    for (bool draw : {false, true}) {
+        std::vector<std::string> args = {"run",    (dir / "app").string(), "--headless", "--realtime",
+                                         "--data", (dir / "data").string()};
+        if (draw) args.push_back("--draw");
+        Child c = Start(args, dir);
+        bool started = false;
+        for (int i = 0; i < 200 && !started; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            started = c.Read(c.err).find("GameMain Start Over") != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few frames more
+        bool loaded = LoadedGlDriver(c);
+        kill(c.pid, SIGTERM);
+        EXPECT_EQ(c.Wait(), 0);
+        EXPECT_TRUE(started);
+        EXPECT_EQ(loaded, draw) << (draw ? "--draw draws every frame" : "nothing read pixels");
+    }
+}
+
+TEST_F(Player, WithoutADisplayAWindowedRunSaysToRunHeadless) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    Child c = Start({"run", (dir / "app").string(), "--frames", "1", "--data", (dir / "data").string()}, dir);
+    EXPECT_EQ(c.Wait(), 1);
+    std::string err = c.Read(c.err);
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// Textures: pictures the renderer samples. Texture2D keeps its pixels in memory (row 0 at
+// the bottom), writable, uploaded by an explicit Apply() at the next draw; it decodes PNG
+// and JPEG with a bound on the size, and encodes PNG. RenderTexture is a target cameras
+// draw into. Assets: held by shared pointers; their GL objects are made at first draw on
+// the main thread and given back there when the last holder lets go.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector.h"
+#include "engine/object/Class.h"
+
+namespace Pellor {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Clamp, Repeat };
+const EnumInfo& DescribeEnum(FilterMode*);
+const EnumInfo& DescribeEnum(TextureWrapMode*);
+
+class Texture : public Object {
+    PELLOR_CLASS(Texture)
+public:
+    // Neither side of a texture goes beyond this, whatever a file or a script asks for.
+    static constexpr int kMaxSize = 8192;
+
+    int width() const { return m_Width; }
+    int height() const { return m_Height; }
+    FilterMode filterMode() const { return m_Filter; }
+    void setFilterMode(FilterMode f);
+    TextureWrapMode wrapMode() const { return m_Wrap; }
+    void setWrapMode(TextureWrapMode w);
+
+    // The GL texture, made or brought up to date now; 0 without a context. Main thread.
+    virtual uint32_t NativeTexture() = 0;
+    ~Texture() override;
+
+protected:
+    Texture() = default;
+    // Makes the GL name when there is none under the current context; true when it did.
+    bool MakeName();
+    // Sets the sampling parameters of the bound texture when they changed.
+    void ApplySampling(bool force);
+    static int ClampSize(int v);
+    int m_Width = 0, m_Height = 0;
+    FilterMode m_Filter = FilterMode::Bilinear;
+    TextureWrapMode m_Wrap = TextureWrapMode::Clamp;
+    bool m_SamplingDirty = true;
+    uint32_t m_Name = 0, m_Generation = 0;
+};
+
+class Texture2D : public Texture {
+    PELLOR_CLASS(Texture2D)
+public:
+    Texture2D() : Texture2D(1, 1) {}
+    // Sides outside 1..kMaxSize are clamped into it. Pixels start transparent black.
+    Texture2D(int width, int height);
+
+    // Decodes a PNG or JPEG. A corrupt or oversized picture logs an error that names it
+    // and gives null.
+    static std::shared_ptr<Texture2D> Decode(std::string_view name, std::span<const uint8_t> bytes);
+    // Replaces size and pixels with the decoded picture; false (logged, unchanged) on failure.
+    bool LoadImage(std::span<const uint8_t> bytes);
+    std::vector<uint8_t> EncodeToPNG() const;
+
+    // Outside the texture, reads give transparent black and writes do nothing.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel32(int x, int y, Color32 c);
+    const std::vector<Color32>& GetPixels32() const { return m_Pixels; }
+    // Needs width * height pixels; other sizes are refused with an error.
+    bool SetPixels32(const std::vector<Color32>& pixels);
+    void Fill(Color32 c);
+    // Sends the pixels to the GPU at the next draw.
+    void Apply() { m_Dirty = true; }
+
+    // Copies a rectangle of the active render target (RenderTexture::active(), or the
+    // screen) into the pixels at (destX, destY). Like any write, it needs Apply() to show.
+    void ReadPixels(Rect source, int destX, int destY);
+
+    uint32_t NativeTexture() override;
+
+private:
+    std::vector<Color32> m_Pixels;
+    bool m_Dirty = true;
+};
+
+class RenderTexture : public Texture {
+    PELLOR_CLASS(RenderTexture)
+public:
+    RenderTexture() : RenderTexture(256, 256) {}
+    RenderTexture(int width, int height, int depthBits = 24);
+    ~RenderTexture() override;
+
+    int depth() const { return m_Depth; }
+    // Changes the size; the contents are lost.
+    void SetSize(int width, int height);
+
+    // Where ReadPixels reads from; null is the screen.
+    static std::shared_ptr<RenderTexture> active();
+    static void setActive(std::shared_ptr<RenderTexture> rt);
+
+    uint32_t NativeTexture() override;
+    // The framebuffer to draw into, made now; 0 without a context. Main thread.
+    uint32_t Framebuffer();
+    // Gives back the GL objects (they are made again at the next use).
+    void Release();
+
+private:
+    int m_Depth = 24;
+    uint32_t m_Framebuffer = 0, m_DepthBuffer = 0;
+};
+
+}  // namespace Pellor

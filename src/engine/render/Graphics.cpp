@@ -37,6 +37,7 @@ struct DrawItem {
     int order;
     int queue;
     float depth;
+    int64_t hierarchy;
     uint32_t seq;
 };
 
@@ -298,12 +299,15 @@ void DrawCamera(Camera& cam) {
             Material* m = nullptr;
             Texture* t = nullptr;
             if (!r->Piece(i, m, t) || !m) continue;
-            s.items.push_back({r, m, t, i, r->sortingOrder(), m->renderQueue(), depth, seq++});
+            s.items.push_back({r, m, t, i, r->sortingOrder(), m->renderQueue(), depth, r->hierarchyOrder(), seq++});
         }
     }
-    // Sorting order, then queue, then back to front; ties keep the order renderers came in.
+    // Sorting order, then queue, then back to front (UI graphics: hierarchy order); ties
+    // keep the order renderers came in.
     std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
+        if (a.hierarchy >= 0 && b.hierarchy >= 0)
+            return a.hierarchy != b.hierarchy ? a.hierarchy < b.hierarchy : a.seq < b.seq;
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;

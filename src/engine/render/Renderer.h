@@ -48,10 +48,13 @@ public:
     void setMaterial(std::shared_ptr<Material> m) { setSharedMaterial(std::move(m)); }
     std::vector<std::shared_ptr<Material>> materials();
 
-    int sortingOrder() const { return m_SortingOrder; }
+    virtual int sortingOrder() const { return m_SortingOrder; }
     void setSortingOrder(int o) { m_SortingOrder = o; }
     // World bounds of what it draws.
     virtual Bounds bounds() const { return {}; }
+    // UI graphics draw in hierarchy order within their sorting order, not back to front:
+    // their place in that order, or -1 for a renderer sorted by depth.
+    virtual int64_t hierarchyOrder() const { return -1; }
 
     // ---- for the draw stage ----
     // Pieces drawn (one per sub-mesh); each with its material and the texture it samples

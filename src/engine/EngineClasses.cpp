@@ -13,6 +13,8 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
 
 namespace Pellor {

@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/EventSystem.h"
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
 

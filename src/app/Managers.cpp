@@ -27,6 +27,7 @@ void InstallFramework() {
         &Manager<PDataManager>, &Manager<CheckPointManager>,
     };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
+    GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
     h.startSteps.clear();
 }
 

@@ -104,6 +104,7 @@ Pellor::Routine GlobalSettings::VX_InitGameConfigs() {
     co_await VX_IELoadSettingsFile(global.get(), "appsettings.ini");
     co_await VX_IELoadSettingsFile(global.get(), "vdsettings.ini");
     if (IsAppCheck()) co_await VX_IELoadSettingsFile(global.get(), "rwsettings.ini");
+    if (s_CheckPoint) s_CheckPoint(2);
 
     s_ResPrefix = VX_GetGlobalValue("APP", "RES_PREFIX");
     s_ResSuffix = VX_GetGlobalValue("APP", "RES_SUFFIX");
@@ -112,6 +113,7 @@ Pellor::Routine GlobalSettings::VX_InitGameConfigs() {
     s_IsRawAsset = InstallMode() == "raw";
     Debugger::IsActive = VX_GetGlobalValue("DEBUG", "CONSOLE") == "1" || VX_GetUserValue("DEBUG", "PIN_CONSOLE") == "1";
     co_await Pellor::NextFrame{};
+    if (s_CheckPoint) s_CheckPoint(3);
 }
 
 Pellor::Routine GlobalSettings::VX_IELoadSettingsFile(ConfigFile* config, std::string settingFileName) {

@@ -86,6 +86,8 @@ public:
     // The device's first IPv4 address, from the network layer above, which fills the hook.
     static std::string HostIP() { return s_HostIP ? s_HostIP() : std::string(); }
     static inline std::function<std::string()> s_HostIP;
+    // Reports a start-up check point (the check-point manager, which app/ wires in).
+    static inline std::function<void(int)> s_CheckPoint;
 
 private:
     static inline std::optional<MsgDataStruct> s_NativeInfo;

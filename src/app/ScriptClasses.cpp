@@ -13,7 +13,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/Text.h"
 
 namespace Varnix::App {
 
@@ -32,6 +35,10 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Renderer::StaticClass(),
         &Pellor::SpriteRenderer::StaticClass(),
         &Pellor::Sprite::StaticClass(),
+        &Pellor::Canvas::StaticClass(),
+        &Pellor::Graphic::StaticClass(),
+        &Pellor::Image::StaticClass(),
+        &Pellor::Text::StaticClass(),
         // The framework module, in its order.
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),

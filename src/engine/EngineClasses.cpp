@@ -15,8 +15,10 @@
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
 #include "engine/toolkit/EventSystem.h"
+#include "engine/toolkit/Font.h"
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/Text.h"
 
 namespace Pellor {
 
@@ -33,6 +35,10 @@ void RegisterEngineClasses() {
              &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
              &Asset::StaticClass(),          &BytesAsset::StaticClass(),
              &Template::StaticClass(),       &PackageManifest::StaticClass(),
+             &Canvas::StaticClass(),         &CanvasScaler::StaticClass(),
+             &Graphic::StaticClass(),        &Image::StaticClass(),
+             &Font::StaticClass(),           &Text::StaticClass(),
+             &EventSystem::StaticClass(),    &GraphicRaycaster::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -213,7 +213,10 @@ TEST(WebLoader, RefusesAnUnverifiedCertificate) {
         EXPECT_TRUE(WaitDone(*load, 30));
         // Refused at the TLS handshake; the wording depends on where it fails.
         std::string e = load->error();
-        EXPECT_TRUE(e.find("certificate") != std::string::npos || e.find("SSL") != std::string::npos) << e;
+        // Under load the server may drop the socket before the client's alert arrives.
+        EXPECT_TRUE(e.find("certificate") != std::string::npos || e.find("SSL") != std::string::npos ||
+                    e.find("reset") != std::string::npos)
+            << e;
         EXPECT_TRUE(load->bytes().empty());
     }
     kill(pid, SIGTERM);

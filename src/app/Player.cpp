@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "app/DeviceCommands.h"
+#include "app/FrameworkClasses.h"
 #include "core/frame/GameMain.h"
 #include "core/log/Debugger.h"
 #include "core/settings/GlobalPath.h"
 #include "core/time/GTime.h"
 #include "engine/EngineClasses.h"
+#include "engine/assets/BuiltinResources.h"
 #include "engine/assets/Package.h"
 #include "engine/device/Device.h"
 #include "engine/object/Engine.h"
@@ -243,6 +245,10 @@ int RunPlayer(const PlayerOptions& opt) {
     bool paced = !opt.headless || opt.realtime;
 
     Pellor::RegisterEngineClasses();
+    RegisterFrameworkClasses();
+    // The application's built-in resources (packed from the project's Builtin/) replace
+    // their namesakes beside the program.
+    Pellor::BuiltinResources::SetFolders({app + "/builtin", Pellor::BuiltinResources::ProgramFolder()});
     InstallFramework();
     Pellor::SceneObject* root = Pellor::Scene::Get().CreateObject("Main");
     root->AddComponent<GameMain>();

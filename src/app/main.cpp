@@ -1,10 +1,15 @@
-// varnix: the one program. `varnix run APP` plays an application folder; `pack` and
-// `patch` join with the packaging and the hot update.
+// varnix: the one program. `varnix run APP` plays an application folder, `varnix pack
+// PROJECT -o APP` builds one; `patch` joins with the hot update.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <regex>
 
+#include "app/FrameworkClasses.h"
 #include "app/Player.h"
+#include "engine/EngineClasses.h"
+#include "engine/assets/BuiltinResources.h"
+#include "pack/Packer.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Varnix: plays and builds Lua games", "varnix"};
@@ -22,6 +27,10 @@ int main(int argc, char** argv) {
     cmd->add_option("--input", run.input, "device commands, one a line; - is standard input");
     cmd->add_option("--sdk-info", run.sdkInfo, "the SDK information the native side reports");
     cmd->add_option("--native-info", run.nativeInfo, "the native information the native side reports");
+    Varnix::Pack::PackOptions pack;
+    CLI::App* packCmd = cli.add_subcommand("pack", "build an application folder from a game project");
+    packCmd->add_option("PROJECT", pack.project, "the project folder")->required();
+    packCmd->add_option("-o", pack.output, "the application folder to write")->required();
     try {
         cli.parse(argc, argv);
         if (!size.empty()) {
@@ -37,5 +46,16 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (cmd->parsed()) return Varnix::App::RunPlayer(run);
+    if (packCmd->parsed()) {
+        Pellor::RegisterEngineClasses();
+        Varnix::App::RegisterFrameworkClasses();
+        pack.builtinFolder = Pellor::BuiltinResources::ProgramFolder();
+        std::string error;
+        if (!Varnix::Pack::PackProject(pack, error)) {
+            std::fprintf(stderr, "varnix pack: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     return 2;
 }

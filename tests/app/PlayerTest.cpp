@@ -105,6 +105,16 @@ TEST_F(Player, BadUsageAndAFailedStartUp) {
     EXPECT_EQ(frames.Wait(), 0);
 }
 
+TEST_F(Player, PackRefusesItsInputWithStatusOneAndBadUsageWithTwo) {
+    EXPECT_EQ(Start({"pack", (dir / "game").string()}, dir).Wait(), 2);  // no -o
+    fs::create_directories(dir / "game" / "Runtimes");
+    Child refused = Start({"pack", (dir / "game").string(), "-o", (dir / "out").string()}, dir);
+    EXPECT_EQ(refused.Wait(), 1);
+    EXPECT_NE(refused.Read(refused.err).find("varnix pack: settings.ini: missing"), std::string::npos)
+        << refused.Read(refused.err);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
     fs::path shot = dir / "shot.png";
     std::ofstream(dir / "input.txt") << "wait 30\nscreenshot " << shot.string() << "\nquit\n";

@@ -1,0 +1,21 @@
+-- Arena: the example game's entry script. The host calls these globals; the modules
+-- under Runtimes/Lua/ load before MainAwake and sit in their folder's table (Lua.work).
+
+function MainAwake()
+    print("arena: awake")
+end
+
+function MainStart()
+    local arena = Lua.work.Arena
+    print("arena: " .. arena.Greeting())
+end
+
+function MainUpdate(dt, unscaledDt)
+    Lua.work.Arena.Tick(dt)
+end
+
+function OnHandleEvent(name, ...)
+    if name == "E_INPUT_ESCAPE" then
+        print("arena: escape")
+    end
+end

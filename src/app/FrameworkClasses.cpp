@@ -1,0 +1,32 @@
+#include "app/FrameworkClasses.h"
+
+#include "core/data/PDataManager.h"
+#include "core/math/MathX.h"
+#include "core/platform/VendorSDK.h"
+#include "core/settings/GlobalPath.h"
+#include "core/settings/GlobalSettings.h"
+#include "core/time/GTime.h"
+#include "core/util/JsonConvert.h"
+#include "resources/AssetSceneLayout.h"
+#include "resources/AssetUIAtlas.h"
+#include "resources/AssetsLanDataBase.h"
+
+namespace Varnix::App {
+
+void RegisterFrameworkClasses() {
+    for (const Pellor::ClassInfo* c : {
+             &MathX::StaticClass(),
+             &JsonConvert::StaticClass(),
+             &GlobalPath::StaticClass(),
+             &GlobalSettings::StaticClass(),
+             &GTime::StaticClass(),
+             &PDataManager::StaticClass(),
+             &VendorSDK::StaticClass(),
+             &AssetsLanDataBase::StaticClass(),
+             &Assets::AssetSceneLayout::StaticClass(),
+             &Assets::AssetUIAtlas::StaticClass(),
+         })
+        Pellor::ClassRegistry::Register(*c);
+}
+
+}  // namespace Varnix::App

@@ -1,0 +1,673 @@
+#include "pack/Packer.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/data/ConfigFile.h"
+#include "core/settings/GlobalSettings.h"
+#include "core/util/GHelper.h"
+#include "core/util/Text.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/BuiltinResources.h"
+#include "engine/assets/JsonAsset.h"
+#include "engine/assets/PackageManifest.h"
+#include "engine/assets/PackageStream.h"
+#include "engine/assets/PackageWriter.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Texture.h"
+#include "pack/Zip.h"
+
+namespace Varnix::Pack {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A refused project: the message names the file and the field.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void Refuse(const std::string& message) { throw Refusal(message); }
+
+// The value-type scripts, in the order the script host runs them after "Main.lua".
+constexpr const char* kBaseScripts[] = {"Mathf",     "Vector3", "Quaternion", "Vector2",    "Vector4",
+                                        "Color",     "Ray",     "Bounds",     "RaycastHit", "Touch",
+                                        "LayerMask", "Plane",   "typeof",     "ValueType",  "BindingFlags"};
+constexpr const char* kSettingsFiles[] = {"settings.ini", "appsettings.ini", "vdsettings.ini", "rwsettings.ini"};
+constexpr const char* kCheckSettings = "rwsettings.ini";  // read only in the check mode
+constexpr std::string_view kAssetExtensions[] = {".json", ".png", ".jpg", ".glb", ".gltf",
+                                                 ".wav",  ".ogg", ".ttf", ".glsl"};
+constexpr std::string_view kVideoExtensions[] = {".mp4", ".webm", ".ogv"};
+constexpr const char* kManifestPackage = "BundleAssets";
+constexpr const char* kManifestAsset = "PackageManifest";
+constexpr const char* kTableFile = "assettable.asset";
+constexpr const char* kVersionFile = "res_version.txt";
+constexpr const char* kFontFile = "Fonts/DejaVuSans.ttf";
+constexpr const char* kAbsent = "\x01";  // no INI value is a lone control character
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool OneOf(std::string_view ext, std::span<const std::string_view> list) {
+    return std::find(list.begin(), list.end(), ext) != list.end();
+}
+
+Bytes ReadBytes(const fs::path& path, const std::string& label) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Refuse(fmt::format("{0}: cannot be read", label));
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Refuse(fmt::format("{0}: cannot be read", label));
+    return bytes;
+}
+
+bool IsHidden(const fs::path& rel) {
+    for (const auto& part : rel)
+        if (!part.empty() && part.string()[0] == '.') return true;
+    return false;
+}
+
+// The regular files under a folder, as relative paths with "/", in name order; hidden
+// files (".DS_Store", editors' leftovers) are not part of a project.
+std::vector<std::string> FilesUnder(const fs::path& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return out;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        fs::path rel = it->path().lexically_relative(root);
+        if (!IsHidden(rel)) out.push_back(rel.generic_string());
+    }
+    if (ec) Refuse(fmt::format("{0}: cannot be read: {1}", root.string(), ec.message()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Names become asset-table lines ("type;alias;path") and file names: nothing that would
+// split a line or a field, and no blanks that the reader's trimming would drop.
+void CheckName(const std::string& label, const std::string& name) {
+    bool bad = name.empty() || name.find(';') != std::string::npos || name == "." || name == ".." ||
+               std::isspace(static_cast<unsigned char>(name.front())) ||
+               std::isspace(static_cast<unsigned char>(name.back()));
+    for (unsigned char c : name) bad = bad || c < 0x20 || c == 0x7F;
+    if (bad)
+        Refuse(
+            fmt::format("{0}: the name \"{1}\" cannot be listed in the asset table (empty, blanks at an end, "
+                        "\";\" or a control character)",
+                        label, name));
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+// As the configuration step decides: plain text starts, after white space and a byte-order
+// mark, with a section or a comment within its first 8 bytes; anything else is scrambled.
+bool IsPlainSettings(const Bytes& b) {
+    size_t start = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    size_t end = std::min(b.size(), start + 8);
+    for (size_t i = start; i < end; ++i) {
+        uint8_t c = b[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') continue;
+        return c == '[' || c == '#';
+    }
+    return false;
+}
+
+struct Settings {
+    std::string mode = "base";
+    int32_t encKey = 0;
+    int32_t resBKey = 0;
+    std::string assetVersion;
+    std::vector<std::pair<std::string, Bytes>> files;  // copied into the application as given
+};
+
+std::string IniValue(const ConfigFile& c, const char* key) { return c.VX_GetString("APP", key, kAbsent); }
+
+// INS_MODE, ENC_KEY and RES_BKEY of one file, checked; absent keys stay absent.
+struct Keys {
+    std::optional<std::string> mode;
+    std::optional<int32_t> encKey, resBKey;
+    std::optional<std::string> assetVersion;
+};
+
+Keys ReadKeys(const std::string& file, const Bytes& raw) {
+    Bytes b = raw;
+    if (!IsPlainSettings(b)) GHelper::VX_BytesKey(b, static_cast<uint32_t>(GlobalSettings::ConfigEncBKey()));
+    size_t skip = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    ConfigFile c;
+    c.VX_OpenString(std::string(b.begin() + static_cast<std::ptrdiff_t>(skip), b.end()));
+    Keys k;
+    std::string mode = IniValue(c, "INS_MODE");
+    if (mode != kAbsent) {
+        if (mode.empty()) mode = "base";
+        if (mode != "base" && mode != "raw" && mode != "net" && mode != "obb")
+            Refuse(fmt::format("{0}: APP.INS_MODE: \"{1}\" is none of base, raw, net and obb", file, mode));
+        k.mode = mode;
+    }
+    auto integer = [&](const char* key, std::optional<int32_t>& out) {
+        std::string v = IniValue(c, key);
+        if (v == kAbsent) return;
+        int32_t n = 0;
+        if (!Text::Trim(v).empty() && !Text::TryParseInt(v, n))
+            Refuse(fmt::format("{0}: APP.{1}: \"{2}\" is not a whole 32-bit number", file, key, v));
+        out = n;
+    };
+    integer("ENC_KEY", k.encKey);
+    integer("RES_BKEY", k.resBKey);
+    std::string version = IniValue(c, "ASSET_VERSION");
+    if (version != kAbsent) k.assetVersion = Text::Trim(version);
+    return k;
+}
+
+Settings ReadSettings(const fs::path& project) {
+    Settings s;
+    std::optional<Keys> check;
+    for (const char* file : kSettingsFiles) {
+        fs::path path = project / file;
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            if (std::string_view(file) == "settings.ini") Refuse("settings.ini: missing: a project needs its settings");
+            continue;
+        }
+        Bytes bytes = ReadBytes(path, file);
+        Keys k = ReadKeys(file, bytes);
+        s.files.emplace_back(file, std::move(bytes));
+        if (std::string_view(file) == kCheckSettings) {
+            check = k;
+            continue;
+        }
+        // A key read later replaces the same key read earlier, as at run time.
+        if (k.mode) s.mode = *k.mode;
+        if (k.encKey) s.encKey = *k.encKey;
+        if (k.resBKey) s.resBKey = *k.resBKey;
+        if (k.assetVersion) s.assetVersion = *k.assetVersion;
+    }
+    // The check mode reads rwsettings.ini last: keys that differ there would read the
+    // application with other keys than it was packed with.
+    if (check) {
+        auto differs = [&](const char* key, bool d) {
+            if (d)
+                Refuse(
+                    fmt::format("{0}: APP.{1}: differs from the other settings files, so the check mode would "
+                                "read the application with other keys than it was packed with",
+                                kCheckSettings, key));
+        };
+        differs("INS_MODE", check->mode && *check->mode != s.mode);
+        differs("ENC_KEY", check->encKey && *check->encKey != s.encKey);
+        differs("RES_BKEY", check->resBKey && *check->resBKey != s.resBKey);
+    }
+    return s;
+}
+
+// ---- assets ------------------------------------------------------------------------------
+
+struct SourceAsset {
+    std::string name;     // the full name, "@" kept
+    std::string package;  // the package that holds it
+    std::string file;     // names it in errors: "Assets/ui/ui_view_shop.json"
+    std::string ext;
+    Bytes bytes;
+    std::shared_ptr<const Pellor::JsonDocument> doc;  // JSON only
+};
+
+std::vector<SourceAsset> ReadAssets(const fs::path& project) {
+    std::vector<SourceAsset> assets;
+    std::unordered_map<std::string, std::string> fileOf;  // asset name -> file
+    for (const std::string& rel : FilesUnder(project / "Assets")) {
+        std::string file = "Assets/" + rel;
+        fs::path p(rel);
+        std::vector<std::string> parts;
+        for (const auto& part : p) parts.push_back(part.string());
+        if (parts.size() > 2)
+            Refuse(fmt::format("{0}: too deep: an asset is Assets/NAME.EXT or Assets/PACKAGE/NAME.EXT", file));
+        SourceAsset a;
+        a.ext = Lower(p.extension().string());
+        if (!OneOf(a.ext, kAssetExtensions))
+            Refuse(
+                fmt::format("{0}: \"{1}\" is not an asset's extension (json, png, jpg, glb, gltf, wav, ogg, ttf, glsl)",
+                            file, p.extension().string()));
+        a.name = p.stem().string();
+        CheckName(file, a.name);
+        a.package = parts.size() == 2 ? parts[0] : a.name.substr(0, a.name.find('@'));
+        CheckName(file, a.package);
+        if (a.package == kManifestPackage)
+            Refuse(fmt::format("{0}: the package name \"{1}\" is the manifest's", file, a.package));
+        a.file = file;
+        if (auto [it, fresh] = fileOf.emplace(a.name, file); !fresh)
+            Refuse(fmt::format("{0}: the asset name \"{1}\" is already taken by {2}", file, a.name, it->second));
+        a.bytes = ReadBytes(project / "Assets" / p, file);
+        if (a.ext == ".json") {
+            std::string error;
+            a.doc = Pellor::JsonAsset::Parse(a.bytes, error);
+            if (!a.doc) Refuse(fmt::format("{0}: {1}", file, error));
+        }
+        assets.push_back(std::move(a));
+    }
+    return assets;
+}
+
+bool IsImage(const std::string& ext) { return ext == ".png" || ext == ".jpg"; }
+
+// Builds every JSON asset through the class registry, as the engine's loader will, with
+// references resolved among the project's assets; notes which packages refer to which.
+class Checker {
+public:
+    explicit Checker(const std::vector<SourceAsset>& assets) : m_Assets(assets) {
+        for (size_t i = 0; i < assets.size(); ++i) m_ByName.emplace(assets[i].name, i);
+    }
+
+    void CheckAll() {
+        for (const SourceAsset& a : m_Assets)
+            if (a.doc && !Build(a)) Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
+    }
+
+    // Package name to the packages its assets refer to.
+    const std::map<std::string, std::set<std::string>>& dependencies() const { return m_Deps; }
+
+    ~Checker() {
+        // Templates destroy their hidden trees; let the scene free them now.
+        m_Built.clear();
+        Pellor::Scene::Get().FlushDestroyed();
+    }
+
+private:
+    std::shared_ptr<Pellor::Object> Resolve(const std::string& name, const std::string& fromPackage) {
+        auto it = m_ByName.find(name);
+        if (it == m_ByName.end()) return nullptr;
+        const SourceAsset& a = m_Assets[it->second];
+        if (a.package != fromPackage) m_Deps[fromPackage].insert(a.package);
+        if (m_Building.contains(a.name)) {
+            m_Cycle = true;
+            return nullptr;
+        }
+        return Build(a);
+    }
+
+    std::shared_ptr<Pellor::Object> Build(const SourceAsset& a) {
+        if (auto it = m_Built.find(a.name); it != m_Built.end()) return it->second;
+        std::shared_ptr<Pellor::Object> made;
+        if (!a.doc) {
+            // What a reference to this file will meet at run time: a texture for a picture,
+            // the bytes for anything else.
+            if (IsImage(a.ext))
+                made = std::make_shared<Pellor::Texture2D>(1, 1);
+            else
+                made = std::make_shared<Pellor::BytesAsset>(a.bytes);
+            made->setName(a.name);
+        } else {
+            m_Building.insert(a.name);
+            Pellor::JsonAsset::Source source;
+            source.name = a.name;
+            source.file = a.file;
+            source.resolve = [this, package = a.package](std::string_view n) {
+                return Resolve(std::string(n), package);
+            };
+            std::string error;
+            made = Pellor::JsonAsset::Build(*a.doc, source, error);
+            m_Building.erase(a.name);
+            if (!made) {
+                // The innermost failure names the file and field at fault.
+                if (m_Failure.empty()) m_Failure = m_Cycle ? error + " (the references lead back to it)" : error;
+                return nullptr;
+            }
+        }
+        m_Built.emplace(a.name, made);
+        return made;
+    }
+
+    const std::vector<SourceAsset>& m_Assets;
+    std::unordered_map<std::string, size_t> m_ByName;
+    std::unordered_map<std::string, std::shared_ptr<Pellor::Object>> m_Built;
+    std::unordered_set<std::string> m_Building;
+    std::map<std::string, std::set<std::string>> m_Deps;
+    std::string m_Failure;
+    bool m_Cycle = false;
+};
+
+// ---- built-in resources ----------------------------------------------------------------
+
+struct BuiltinFile {
+    std::string rel;  // inside the built-in folder
+    Bytes bytes;
+};
+
+// The project's Builtin/ files, each checked; JSON loads as the player's built-in
+// resources will, the project's folder before the program's.
+std::vector<BuiltinFile> ReadBuiltin(const fs::path& project, const std::string& programFolder) {
+    std::vector<BuiltinFile> out;
+    fs::path root = project / "Builtin";
+    std::vector<std::string> files = FilesUnder(root);
+    for (const std::string& rel : files) {
+        std::string file = "Builtin/" + rel;
+        std::string ext = Lower(fs::path(rel).extension().string());
+        if (!OneOf(ext, kAssetExtensions) && !OneOf(ext, kVideoExtensions) && ext != ".lua")
+            Refuse(fmt::format("{0}: \"{1}\" is not a built-in resource's extension", file,
+                               fs::path(rel).extension().string()));
+        out.push_back({rel, ReadBytes(root / rel, file)});
+    }
+    std::vector<std::string> saved = Pellor::BuiltinResources::Folders();
+    Pellor::BuiltinResources::SetFolders({root.string(), programFolder});
+    std::string failure;
+    for (const BuiltinFile& f : out) {
+        if (Lower(fs::path(f.rel).extension().string()) != ".json") continue;
+        std::string file = "Builtin/" + f.rel;
+        std::string error;
+        auto doc = Pellor::JsonAsset::Parse(f.bytes, error);
+        if (!doc) {
+            failure = fmt::format("{0}: {1}", file, error);
+            break;
+        }
+        Pellor::JsonAsset::Source source{fs::path(f.rel).stem().string(), file,
+                                         [](std::string_view n) { return Pellor::BuiltinResources::Load(n); }};
+        if (!Pellor::JsonAsset::Build(*doc, source, error)) {
+            failure = error;
+            break;
+        }
+    }
+    Pellor::BuiltinResources::SetFolders(saved);
+    Pellor::Scene::Get().FlushDestroyed();
+    if (!failure.empty()) Refuse(failure);
+    return out;
+}
+
+// ---- output ------------------------------------------------------------------------------
+
+void WriteSynced(const fs::path& path, const Bytes& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Refuse(fmt::format("cannot write {0}: {1}", path.string(), std::strerror(errno)));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    if (!ok) Refuse(fmt::format("cannot write {0}: {1}", path.string(), std::strerror(err)));
+}
+
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// One file of the resource folder (laid out as the persistent folder's), with what the
+// asset table says of it.
+struct ResourceFile {
+    std::string rel;  // "BundleAssets/hero", "Runtimes/Lua/work/game.lua"
+    int type;         // 1 package, 2 script
+    std::string origin;
+    Bytes bytes;
+};
+
+std::string FileName(const std::string& rel) { return fs::path(rel).filename().string(); }
+
+// The output folder, made anew beside its final place and renamed over it at the end.
+class Output {
+public:
+    Output(const fs::path& project, const std::string& output) {
+        if (output.empty()) Refuse("no output folder given");
+        m_Final = fs::absolute(output).lexically_normal();
+        if (m_Final.filename().empty()) m_Final = m_Final.parent_path();
+        std::error_code ec;
+        fs::path proj = fs::weakly_canonical(fs::absolute(project), ec);
+        fs::path fin = fs::weakly_canonical(m_Final, ec);
+        auto rel = proj.lexically_relative(fin);
+        if (!rel.empty() && *rel.begin() != "..")
+            Refuse(fmt::format("{0}: the output would replace the project", m_Final.string()));
+        // Pack replaces only what looks like its own output: a mistyped -o must not empty
+        // some other folder.
+        if (fs::exists(m_Final, ec)) {
+            if (!fs::is_directory(m_Final, ec))
+                Refuse(fmt::format("{0}: exists and is not a folder", m_Final.string()));
+            bool empty = fs::is_empty(m_Final, ec);
+            bool ours = fs::is_directory(m_Final / "shipped", ec) && fs::is_regular_file(m_Final / "app.zip", ec);
+            if (!empty && !ours)
+                Refuse(fmt::format("{0}: exists and is not an application folder; pack replaces only its own output",
+                                   m_Final.string()));
+        }
+        fs::create_directories(m_Final.parent_path(), ec);
+        std::string pattern = (m_Final.parent_path() / ("." + m_Final.filename().string() + ".pack-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            Refuse(fmt::format("{0}: cannot make a folder beside it: {1}", m_Final.string(), std::strerror(errno)));
+        m_Temp = pattern;
+    }
+    ~Output() {
+        std::error_code ec;
+        if (!m_Temp.empty()) fs::remove_all(m_Temp, ec);
+    }
+    const fs::path& temp() const { return m_Temp; }
+
+    void Commit() {
+        std::error_code ec;
+        fs::permissions(m_Temp,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        ec);
+        fs::path old;
+        if (fs::exists(m_Final, ec)) {
+            old = m_Temp;
+            old += ".old";
+            fs::rename(m_Final, old, ec);
+            if (ec) Refuse(fmt::format("{0}: cannot be replaced: {1}", m_Final.string(), ec.message()));
+        }
+        fs::rename(m_Temp, m_Final, ec);
+        if (ec) {
+            std::error_code back;
+            if (!old.empty()) fs::rename(old, m_Final, back);
+            Refuse(fmt::format("{0}: cannot be written: {1}", m_Final.string(), ec.message()));
+        }
+        m_Temp.clear();
+        SyncFolder(m_Final.parent_path());
+        if (!old.empty()) fs::remove_all(old, ec);
+    }
+
+private:
+    fs::path m_Final;
+    fs::path m_Temp;
+};
+
+void WriteZip(const ZipWriter& zip, const fs::path& path) {
+    std::string error;
+    if (!zip.Write(path.string(), error)) Refuse(error);
+}
+
+void Pack(const PackOptions& opt) {
+    const fs::path project = opt.project;
+    std::error_code ec;
+    if (!fs::is_directory(project, ec)) Refuse(fmt::format("{0}: no such project folder", opt.project));
+
+    Settings settings = ReadSettings(project);
+    const bool raw = settings.mode == "raw";
+    const int32_t key = settings.encKey;
+    const int32_t ofs = raw ? settings.resBKey : 0;
+
+    // Scripts: the game's entry, its modules, and the value-type scripts.
+    std::vector<ResourceFile> resources;
+    {
+        std::vector<std::string> files = FilesUnder(project / "Runtimes");
+        if (std::find(files.begin(), files.end(), "Main.lua") == files.end())
+            Refuse("Runtimes/Main.lua: missing: the game's entry script");
+        resources.push_back({"Runtimes/Main.lua", 2, "Runtimes/Main.lua",
+                             ReadBytes(project / "Runtimes/Main.lua", "Runtimes/Main.lua")});
+        fs::path projectBuiltinLua = project / "Builtin/Lua";
+        fs::path programLua = fs::path(opt.builtinFolder) / "Lua";
+        for (const char* base : kBaseScripts) {
+            std::string name = std::string(base) + ".lua";
+            fs::path from =
+                fs::is_regular_file(projectBuiltinLua / name, ec) ? projectBuiltinLua / name : programLua / name;
+            if (!fs::is_regular_file(from, ec))
+                Refuse(
+                    fmt::format("{0}: missing: the value-type scripts are neither in the program's built-in folder "
+                                "nor in the project's Builtin/Lua/",
+                                (programLua / name).string()));
+            resources.push_back({"Runtimes/" + name, 2, from.string(), ReadBytes(from, from.string())});
+        }
+        for (const std::string& rel : files) {
+            if (rel == "Main.lua") continue;
+            std::string file = "Runtimes/" + rel;
+            if (!Text::StartsWith(rel, "Lua/") || fs::path(rel).extension() != ".lua")
+                Refuse(
+                    fmt::format("{0}: not a script the host loads (Runtimes/Main.lua, Runtimes/Lua/**/*.lua)", file));
+            CheckName(file, FileName(rel));
+            resources.push_back({file, 2, file, ReadBytes(project / "Runtimes" / rel, file)});
+        }
+    }
+
+    // Assets: checked, then packed by package with the dependencies their references give.
+    std::vector<SourceAsset> assets = ReadAssets(project);
+    std::map<std::string, std::set<std::string>> deps;
+    {
+        Checker checker(assets);
+        checker.CheckAll();
+        deps = checker.dependencies();
+    }
+    std::map<std::string, Pellor::PackageWriter> packages;
+    std::map<std::string, std::string> packageOrigin;
+    for (SourceAsset& a : assets) {
+        auto [it, fresh] = packages.try_emplace(a.package, a.package);
+        if (fresh) packageOrigin[a.package] = a.file;
+        Pellor::AssetKind kind = !a.doc                              ? Pellor::AssetKind::Bytes
+                                 : Pellor::JsonAsset::IsData(*a.doc) ? Pellor::AssetKind::Data
+                                                                     : Pellor::AssetKind::Template;
+        it->second.AddAsset(a.name, kind, std::move(a.bytes));
+    }
+    std::vector<Pellor::PackageManifestEntry> manifest;
+    manifest.push_back({kManifestPackage, {}});
+    for (auto& [name, writer] : packages) {
+        Pellor::PackageManifestEntry e{name, {}};
+        if (auto d = deps.find(name); d != deps.end())
+            for (const std::string& dep : d->second) {
+                writer.AddDependency(dep);
+                e.dependencies.push_back(dep);
+            }
+        manifest.push_back(std::move(e));
+    }
+    std::sort(manifest.begin(), manifest.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    {
+        Pellor::PackageWriter m(kManifestPackage);
+        m.AddAsset(kManifestAsset, Pellor::AssetKind::Data, Pellor::PackageManifest::Write(manifest));
+        resources.push_back({std::string("BundleAssets/") + kManifestPackage, 1, "the manifest", m.Build()});
+    }
+    for (const auto& [name, writer] : packages)
+        resources.push_back({"BundleAssets/" + name, 1, packageOrigin[name], writer.Build()});
+
+    std::vector<BuiltinFile> builtin = ReadBuiltin(project, opt.builtinFolder);
+
+    // The asset table is keyed by file name, and in raw mode every file of the shipped
+    // folder is found by its name: two files of one name would hide one another.
+    std::sort(resources.begin(), resources.end(), [](const ResourceFile& a, const ResourceFile& b) {
+        return a.type != b.type ? a.type < b.type : a.rel < b.rel;
+    });
+    {
+        std::unordered_map<std::string, std::string> taken;
+        if (raw) {
+            for (const auto& [file, bytes] : settings.files) taken.emplace(file, file);
+            taken.emplace(kTableFile, "the asset table");
+            taken.emplace(kVersionFile, "the version file");
+        }
+        for (const ResourceFile& r : resources)
+            if (auto [it, fresh] = taken.emplace(FileName(r.rel), r.origin); !fresh)
+                Refuse(fmt::format("{0}: the file name \"{1}\" is already taken by {2}", r.origin, FileName(r.rel),
+                                   it->second));
+    }
+    for (ResourceFile& r : resources) Pellor::ScrambledPackageStream::Scramble(r.bytes, key, ofs);
+
+    Output out(project, opt.output);
+    const fs::path root = out.temp();
+    const fs::path shipped = root / "shipped";
+    for (const auto& [file, bytes] : settings.files) WriteSynced(shipped / file, bytes);
+
+    Bytes version;
+    if (!settings.assetVersion.empty()) {
+        std::string v = settings.assetVersion + "\n";
+        version.assign(v.begin(), v.end());
+    }
+    std::string table;
+    if (raw) {
+        for (const ResourceFile& r : resources) {
+            table += fmt::format("{0};{1};{2}\n", r.type, FileName(r.rel), r.rel);
+            WriteSynced(shipped / r.rel, r.bytes);
+        }
+        if (!version.empty()) WriteSynced(shipped / kVersionFile, version);
+    }
+    // Outside raw mode the installed files are listed by walking them; the shipped table
+    // is empty.
+    Bytes tableBytes(table.begin(), table.end());
+    GHelper::VX_BytesKey(tableBytes, static_cast<uint32_t>(GlobalSettings::ConfigEncBKey()));
+    WriteSynced(shipped / kTableFile, tableBytes);
+
+    // The application package always holds its assets folder, so it is never an empty
+    // archive (which is no file at all).
+    ZipWriter app;
+    app.AddFolder("assets/");
+    if (!raw) {
+        ZipWriter base;
+        for (const ResourceFile& r : resources) base.Add(r.rel, r.bytes);
+        if (!version.empty()) base.Add(kVersionFile, version);
+        fs::path basePath = root / "base.zip";
+        WriteZip(base, basePath);
+        if (settings.mode == "base") {
+            app.Add("assets/base.zip", ReadBytes(basePath, "base.zip"), ZipWriter::Method::Store);
+            fs::remove(basePath, ec);
+        }
+    }
+    WriteZip(app, root / "app.zip");
+
+    // Built-in resources: the project's (its value-type scripts went with the scripts),
+    // and the default font unless the project brings its own.
+    bool ownFont = false;
+    for (const BuiltinFile& f : builtin) {
+        if (Text::StartsWith(f.rel, "Lua/") && fs::path(f.rel).extension() == ".lua") continue;
+        ownFont = ownFont || f.rel == kFontFile;
+        WriteSynced(root / "builtin" / f.rel, f.bytes);
+    }
+    if (!ownFont) {
+        if (!fs::is_regular_file(opt.defaultFont, ec))
+            Refuse(fmt::format("{0}: missing: the default font is the system's DejaVu Sans (fonts-dejavu-core)",
+                               opt.defaultFont));
+        WriteSynced(root / "builtin" / kFontFile, ReadBytes(opt.defaultFont, opt.defaultFont));
+    }
+    fs::create_directories(root / "builtin", ec);
+    out.Commit();
+}
+
+}  // namespace
+
+bool PackProject(const PackOptions& options, std::string& error) {
+    try {
+        Pack(options);
+        return true;
+    } catch (const Refusal& r) {
+        error = r.what();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
+}
+
+}  // namespace Varnix::Pack

@@ -59,6 +59,8 @@ std::string CheckPointManager::VX_GetDeviceChunk() const {
 void CheckPointManager::SendPoint(int pointId, const std::string& deviceChunk, const std::string& userChunk) {
     std::string url = urlCheckPoint() + fmt::format("&reason={0}{1}{2}", pointId, deviceChunk, userChunk);
     Debugger::VX_Log("Check Point:" + url);
+    // Without a report address configured the point is only logged.
+    if (urlCheckPoint().empty()) return;
     NetworkSystem::VX_GetInstance()->VX_HttpGetRequest(url, "", kReportTimeOut, nullptr);
 }
 

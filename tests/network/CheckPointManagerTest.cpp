@@ -24,8 +24,13 @@ TEST(CheckPointManagerTest, DeviceValuesAreEscapedAndTheCallersChunkIsKept) {
         EXPECT_EQ(CheckPointManager::EscapeQueryValue(c.value), c.escaped) << c.value;
 
     Debugger::IsActive = true;
+    NetworkSystem::VX_GetInstance()->VX_Start();
     CheckPointManager::VX_GetInstance()->VX_OnAwake();
     CheckPointManager::VX_Send(9, "&note=a b&x");
+    // No report address is configured here: the point is logged, not requested.
+    NetTest::PumpFor(200);
+    EXPECT_EQ(Support::TagText("Error"), "");
+    NetworkSystem::VX_GetInstance()->VX_OnReset();
     std::string logged = Support::TagText("Log");
     Debugger::IsActive = false;
     std::string expected =

@@ -95,10 +95,11 @@ int CallMethod(lua_State* L) {
     auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
         EnterHost(L);
-        if (ov->instance && !Registry::ToBox(L, 1)) throw ScriptError("called without an object (use ':')");
+        ObjectBox* box = ov->instance ? Registry::ToBox(L, 1) : nullptr;
+        if (ov->instance && !box) throw ScriptError("called without an object (use ':')");
         LuaArgs args(L, ov->instance ? 2 : 1);
         const MethodInfo* m = Pick(*ov, args);
-        void* self = ov->instance ? Self(L, *m->declaringClass, ov->name) : nullptr;
+        void* self = ov->instance ? Self(L, *m->declaringClass, ov->name, box) : nullptr;
         return m->call(args, self);
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
@@ -120,6 +121,34 @@ int GetProperty(lua_State* L) {
     }
     return Raise(L);
 }
+
+// The getter of a vector, quaternion or colour property: its numbers, which the script-side
+// wrapper made in BindClasses packs into the value table (a table built there, in compiled
+// code, costs far less than one built through the C interface).
+int GetPropertyUnpacked(lua_State* L) {
+    auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        EnterHost(L);
+        void* self = p->isStatic ? nullptr : Self(L, *p->declaringClass, p->name);
+        LuaArgs args(L, 2);
+        args.SetUnpacked(true);
+        int before = lua_gettop(L);
+        p->get(args, self, *p);
+        return lua_gettop(L) - before;
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}: {1}", p->name, e.what());
+    }
+    return Raise(L);
+}
+
+// Script-side packers, by component count and names.
+constexpr const char* kPackers = R"(
+local setmetatable = setmetatable
+return function(raw, mt) return function(self) local x, y = raw(self) return setmetatable({x = x, y = y}, mt) end end,
+  function(raw, mt) return function(self) local x, y, z = raw(self) return setmetatable({x = x, y = y, z = z}, mt) end end,
+  function(raw, mt) return function(self) local x, y, z, w = raw(self) return setmetatable({x = x, y = y, z = z, w = w}, mt) end end,
+  function(raw, mt) return function(self) local r, g, b, a = raw(self) return setmetatable({r = r, g = g, b = b, a = a}, mt) end end
+)";
 
 int SetProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -215,8 +244,46 @@ void PushModule(lua_State* L, const std::string& module) {
 void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
     lua_State* L = m_L;
     int top = lua_gettop(L);
+    if (luaL_loadstring(L, kPackers) != 0 || lua_pcall(L, 0, 4, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    int packers = lua_gettop(L) - 3;  // xy, xyz, xyzw, rgba
     if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
     int factory = lua_gettop(L);
+    // Which packer and value metatable a property's type takes, if any.
+    auto packer = [&](const PropertyInfo& p, int& which) -> int {
+        switch (p.type ? p.type->kind : TypeKind::Void) {
+            case TypeKind::Vector2:
+                which = kVector2;
+                return 0;
+            case TypeKind::Vector3:
+                which = kVector3;
+                return 1;
+            case TypeKind::Vector4:
+                which = kVector4;
+                return 2;
+            case TypeKind::Quaternion:
+                which = kQuaternion;
+                return 2;
+            case TypeKind::Color:
+                which = kColor;
+                return 3;
+            default:
+                return -1;
+        }
+    };
+    auto pushGetter = [&](const PropertyInfo* p) {
+        int which = 0;
+        int k = packer(*p, which);
+        if (k < 0 || m_ValueMeta[which] <= 0) {
+            lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+            lua_pushcclosure(L, GetProperty, 1);
+            return;
+        }
+        lua_pushvalue(L, packers + k);
+        lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
+        lua_pushcclosure(L, GetPropertyUnpacked, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_ValueMeta[which]);
+        if (lua_pcall(L, 2, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    };
 
     std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
     for (const ClassInfo* c : listed)
@@ -250,8 +317,7 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         lua_newtable(L);  // setters
         int setters = lua_gettop(L);
         for (auto& [name, p] : mem.props) {
-            lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-            lua_pushcclosure(L, GetProperty, 1);
+            pushGetter(p);
             lua_setfield(L, getters, name.c_str());
             if (p->set) {
                 lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
@@ -310,8 +376,7 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
                 lua_newtable(L);  // static setters
                 int ss = lua_gettop(L);
                 for (auto& [name, p] : mem.staticProps) {
-                    lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-                    lua_pushcclosure(L, GetProperty, 1);
+                    pushGetter(p);
                     lua_setfield(L, sg, name.c_str());
                     if (p->set) {
                         lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));

@@ -398,11 +398,15 @@ void LuaArgs::PushNil() { lua_pushnil(m_L); }
 void LuaArgs::PushBool(bool b) { lua_pushboolean(m_L, b); }
 void LuaArgs::PushNumber(double d) { lua_pushnumber(m_L, d); }
 void LuaArgs::PushString(std::string_view s) { lua_pushlstring(m_L, s.data(), s.size()); }
-void LuaArgs::PushVector2(Vector2 v) { PushFloats(m_L, ScriptState::kVector2, kXYZW, &v.x, 2); }
-void LuaArgs::PushVector3(Vector3 v) { PushFloats(m_L, ScriptState::kVector3, kXYZW, &v.x, 3); }
-void LuaArgs::PushVector4(Vector4 v) { PushFloats(m_L, ScriptState::kVector4, kXYZW, &v.x, 4); }
-void LuaArgs::PushQuaternion(Quaternion v) { PushFloats(m_L, ScriptState::kQuaternion, kXYZW, &v.x, 4); }
-void LuaArgs::PushColor(Color v) { PushFloats(m_L, ScriptState::kColor, kRGBA, &v.r, 4); }
+void LuaArgs::PushComponents(int which, const char* const* names, const float* v, int n) {
+    if (!m_Unpacked) return PushFloats(m_L, which, names, v, n);
+    for (int i = 0; i < n; ++i) lua_pushnumber(m_L, v[i]);
+}
+void LuaArgs::PushVector2(Vector2 v) { PushComponents(ScriptState::kVector2, kXYZW, &v.x, 2); }
+void LuaArgs::PushVector3(Vector3 v) { PushComponents(ScriptState::kVector3, kXYZW, &v.x, 3); }
+void LuaArgs::PushVector4(Vector4 v) { PushComponents(ScriptState::kVector4, kXYZW, &v.x, 4); }
+void LuaArgs::PushQuaternion(Quaternion v) { PushComponents(ScriptState::kQuaternion, kXYZW, &v.x, 4); }
+void LuaArgs::PushColor(Color v) { PushComponents(ScriptState::kColor, kRGBA, &v.r, 4); }
 void LuaArgs::PushRect(Rect v) { PushFloats(m_L, ScriptState::kRect, kRect, &v.x, 4); }
 void LuaArgs::PushObject(Object* o) { Script::PushObject(m_L, o); }
 void LuaArgs::PushShared(std::shared_ptr<Object> o) { Script::PushObject(m_L, o.get(), o); }

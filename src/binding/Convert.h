@@ -53,12 +53,16 @@ public:
     void PushObject(Object* o) override;
     void PushShared(std::shared_ptr<Object> o) override;
     void PushValue(const Value& v) override;
+    // Vectors, quaternions and colours go out as their numbers, for a script-side packer.
+    void SetUnpacked(bool on) { m_Unpacked = on; }
 
 private:
     int Index(int i) const { return m_Base + i; }
     [[noreturn]] void Wrong(int i, const char* expected) const;
+    void PushComponents(int which, const char* const* names, const float* v, int n);
     lua_State* m_L;
     int m_Base;
+    bool m_Unpacked = false;
 };
 
 }  // namespace Pellor::Script

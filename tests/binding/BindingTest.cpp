@@ -123,6 +123,7 @@ TEST_F(Binding, ValueTypesTravelAsTablesWithTheirMetatable) {
     state->Run("g.target = Vector3(1, 2, 3)");
     EXPECT_EQ(gadget->target, Vector3(1, 2, 3));
     EXPECT_EQ(Eval("getmetatable(g.target) == Vector3"), "true");
+    EXPECT_EQ(Eval("g.target.x + g.target.y * 10 + g.target.z * 100"), "321");
     EXPECT_EQ(Eval("(g:Twice(Vector3(1, 0, 0)) + Vector3(0, 1, 0)).x"), "2");
 }
 

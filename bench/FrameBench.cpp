@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../tests/app/MinimalGame.h"
 #include "AllocationCounter.h"
 #include "app/Player.h"
 #include "core/frame/GameMain.h"
@@ -33,6 +34,7 @@ void StartFramework() {
     fs::path dir = fs::temp_directory_path() / "varnix-bench-app";
     fs::create_directories(dir / "shipped");
     std::ofstream(dir / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1.0\n";
+    Varnix::Support::WriteMinimalGame(dir / "data" / "BundleAssets", dir / "data" / "Runtimes");
     Varnix::GlobalPath::Configure(dir.string(), (dir / "shipped").string(), (dir / "data").string(),
                                   (dir / "data" / ".cache").string());
     Varnix::App::InstallFramework();

@@ -10,6 +10,7 @@
 #include "resources/AssetSceneLayout.h"
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
+#include "resources/EntityObject.h"
 
 namespace Varnix::App {
 
@@ -23,6 +24,7 @@ void RegisterFrameworkClasses() {
              &PDataManager::StaticClass(),
              &VendorSDK::StaticClass(),
              &AssetsLanDataBase::StaticClass(),
+             &EntityObject::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

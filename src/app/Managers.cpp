@@ -5,6 +5,8 @@
 //  13 NavigateManager, 14 MotionManager, 15 PerformActionManager, 16 RaycastManager, 17 VoiceManager,
 //  18 RenderPreviewManager, 19 RefObjectManager, 20 CheckPointManager, 21 VideoManager.
 #include "app/Player.h"
+#include "app/ScriptClasses.h"
+#include "binding/ScriptState.h"
 #include "core/data/PDataManager.h"
 #include "core/frame/GameMain.h"
 #include "core/log/Debugger.h"
@@ -12,6 +14,13 @@
 #include "core/settings/GlobalSettings.h"
 #include "network/CheckPointManager.h"
 #include "network/NetworkSystem.h"
+#include "resources/AssetSystem.h"
+#include "app/FrameworkClasses.h"
+#include "resources/CEntitySystem.h"
+#include "resources/EntityObject.h"
+#include "resources/LanguageDB.h"
+#include "resources/RefObjectManager.h"
+#include "scripting/LuaFramework.h"
 
 namespace Varnix::App {
 
@@ -22,13 +31,24 @@ static IFrameHandle* Manager() {
 
 void InstallFramework() {
     GameMain::Hooks& h = GameMain::hooks();
+    // The framework's classes that templates and data assets name, after the engine's.
+    RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,     &Manager<MessageSystem>,     &Manager<NetworkSystem>,
-        &Manager<PDataManager>, &Manager<CheckPointManager>,
+        &Manager<Debugger>,     &Manager<MessageSystem>,    &Manager<NetworkSystem>,
+        &Manager<AssetSystem>,  &Manager<CEntitySystem>,    &Manager<LuaFramework>,
+        &Manager<PDataManager>, &Manager<RefObjectManager>, &Manager<CheckPointManager>,
     };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
-    h.startSteps.clear();
+    LuaFramework::s_ScriptClasses = &ScriptClassOrder;
+    // After the hot update's place: the asset system, the language table, the scripts.
+    h.startSteps = {
+        [] { return AssetSystem::VX_GetInstance()->VX_InitAssetSystem(); },
+        [] { return LanguageDB::VX_GetInstance()->VX_InitLanDatabase(); },
+        [] { return LuaFramework::VX_GetInstance()->VX_InitFramework(); },
+    };
+    h.clearEntities = [] { CEntitySystem::VX_GetInstance()->VX_ClearAll(); };
+    h.clearAssets = [] { AssetSystem::VX_GetInstance()->VX_ClearAll(true); };
 }
 
 }  // namespace Varnix::App

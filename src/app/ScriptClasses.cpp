@@ -17,6 +17,10 @@
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
+#include "resources/AssetSystem.h"
+#include "resources/CEntitySystem.h"
+#include "resources/EntityObject.h"
+#include "resources/LanguageDB.h"
 
 namespace Varnix::App {
 
@@ -42,11 +46,15 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         // The framework module, in its order.
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),
+        &EntityObject::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
+        &AssetSystem::StaticClass(),
         &GTime::StaticClass(),
+        &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
         &VendorSDK::StaticClass(),
+        &LanguageDB::StaticClass(),
     };
     return order;
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/MinimalGame.h"
 #include "engine/render/Texture.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +61,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "app" / "shipped");
         std::ofstream(dir / "app" / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1.2\n[DEBUG]\nCONSOLE=1\n";
+        Varnix::Support::WriteMinimalGame(dir / "data" / "BundleAssets", dir / "data" / "Runtimes");
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

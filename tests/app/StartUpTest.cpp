@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/MinimalGame.h"
 #include "app/Player.h"
 #include "core/data/PDataManager.h"
 #include "core/frame/GameMain.h"
@@ -34,6 +35,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "shipped");
         std::ofstream(dir / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=2.0\nINS_MODE=raw\n";
+        fs::path table = dir / "shipped" / "assettable.asset";
+        Support::WriteMinimalGame(dir / "shipped", dir / "shipped", &table);
         GlobalPath::Configure(dir.string(), (dir / "shipped").string(), (dir / "data").string(),
                               (dir / "data" / ".cache").string());
         App::InstallFramework();

@@ -19,3 +19,7 @@ function OnHandleEvent(name, ...)
         print("arena: escape")
     end
 end
+
+function OnHandleProtocol(id, buffer)
+    print("arena: packet " .. tostring(id))
+end

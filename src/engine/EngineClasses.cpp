@@ -7,8 +7,10 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -22,17 +24,31 @@ namespace Pellor {
 
 void RegisterEngineClasses() {
     for (const ClassInfo* c : {
-             &Object::StaticClass(),         &SceneObject::StaticClass(),
-             &Component::StaticClass(),      &Transform::StaticClass(),
-             &Behaviour::StaticClass(),      &RectTransform::StaticClass(),
-             &Camera::StaticClass(),         &Material::StaticClass(),
-             &Shader::StaticClass(),         &Texture::StaticClass(),
-             &Texture2D::StaticClass(),      &RenderTexture::StaticClass(),
-             &Mesh::StaticClass(),           &Renderer::StaticClass(),
-             &MeshFilter::StaticClass(),     &MeshRenderer::StaticClass(),
-             &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
-             &Asset::StaticClass(),          &BytesAsset::StaticClass(),
-             &Template::StaticClass(),       &PackageManifest::StaticClass(),
+             &Object::StaticClass(),
+             &SceneObject::StaticClass(),
+             &Component::StaticClass(),
+             &Transform::StaticClass(),
+             &Behaviour::StaticClass(),
+             &RectTransform::StaticClass(),
+             &Camera::StaticClass(),
+             &Material::StaticClass(),
+             &Shader::StaticClass(),
+             &Texture::StaticClass(),
+             &Texture2D::StaticClass(),
+             &RenderTexture::StaticClass(),
+             &Mesh::StaticClass(),
+             &Renderer::StaticClass(),
+             &MeshFilter::StaticClass(),
+             &MeshRenderer::StaticClass(),
+             &SpriteRenderer::StaticClass(),
+             &LineRenderer::StaticClass(),
+             &TrailRenderer::StaticClass(),
+             &ParticleSystem::StaticClass(),
+             &Sprite::StaticClass(),
+             &Asset::StaticClass(),
+             &BytesAsset::StaticClass(),
+             &Template::StaticClass(),
+             &PackageManifest::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

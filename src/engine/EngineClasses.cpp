@@ -7,8 +7,10 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -39,6 +41,8 @@ void RegisterEngineClasses() {
              &Graphic::StaticClass(),        &Image::StaticClass(),
              &Font::StaticClass(),           &Text::StaticClass(),
              &EventSystem::StaticClass(),    &GraphicRaycaster::StaticClass(),
+             &LineRenderer::StaticClass(),   &TrailRenderer::StaticClass(),
+             &ParticleSystem::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -49,7 +49,8 @@ struct Trash {
 struct State {
     bool installed = false;
     bool every = false;
-    bool drawing = false;  // a draw in progress: cameras asked to render inside it wait
+    bool drawing = false;            // a draw in progress: cameras asked to render inside it wait
+    const Camera* camera = nullptr;  // the one drawing now
     int drawnFrame = -1;
     std::vector<Ref<Camera>> cameras;
     std::vector<Ref<Renderer>> renderers;
@@ -315,6 +316,7 @@ void DrawCamera(Camera& cam) {
     Material* batchMaterial = nullptr;
     Texture* batchTexture = nullptr;
     Renderer* lastRenderer = nullptr;
+    s.camera = &cam;
     for (const DrawItem& it : s.items) {
         if (it.material != batchMaterial || it.texture != batchTexture) {
             Flush(batchMaterial, batchTexture, viewProj);
@@ -326,6 +328,7 @@ void DrawCamera(Camera& cam) {
         lastRenderer = it.renderer;
     }
     Flush(batchMaterial, batchTexture, viewProj);
+    s.camera = nullptr;
 }
 
 // Cameras sorted by depth; equal depths keep the order they were enabled in.
@@ -494,6 +497,8 @@ void CaptureScreenshot(std::string path) {
     Install();
     S().screenshots.push_back(std::move(path));
 }
+
+const Camera* DrawingCamera() { return S().camera; }
 
 const Stats& LastStats() { return S().last; }
 

@@ -47,6 +47,9 @@ bool ReadPixels(RenderTexture* source, int x, int y, int width, int height, std:
                 int& outHeight);
 // Writes the screen as a PNG at the end of this frame (to a temporary name, then renamed).
 void CaptureScreenshot(std::string path);
+// The camera being drawn now (null outside a draw): renderers that face the camera read
+// it while they write their geometry.
+const Camera* DrawingCamera();
 // What the last drawn frame cost (counted from the draw stage, or on demand).
 const Stats& LastStats();
 

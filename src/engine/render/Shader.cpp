@@ -86,7 +86,11 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
         "Default/Unlit", kVertex, kTinted, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000});
     static const std::shared_ptr<Shader> ui = std::make_shared<Shader>(
         "Default/UI", kVertex, kTinted, RenderState{BlendMode::Alpha, false, false, CullMode::Off, 3000});
+    // Particles, lines and trails: blended over the scene, hidden behind what is nearer, both faces.
+    static const std::shared_ptr<Shader> particle = std::make_shared<Shader>(
+        "Default/Particle", kVertex, kTinted, RenderState{BlendMode::Alpha, true, false, CullMode::Off, 3000});
     if (name == sprite->name()) return sprite;
+    if (name == particle->name()) return particle;
     if (name == unlit->name()) return unlit;
     if (name == ui->name()) return ui;
     return nullptr;

@@ -9,7 +9,9 @@
 #include "core/util/JsonConvert.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -39,6 +41,9 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Renderer::StaticClass(),
         &Pellor::SpriteRenderer::StaticClass(),
         &Pellor::Sprite::StaticClass(),
+        &Pellor::LineRenderer::StaticClass(),
+        &Pellor::TrailRenderer::StaticClass(),
+        &Pellor::ParticleSystem::StaticClass(),
         &Pellor::Canvas::StaticClass(),
         &Pellor::Graphic::StaticClass(),
         &Pellor::Image::StaticClass(),

@@ -3,6 +3,9 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
@@ -33,6 +36,8 @@ void RegisterEngineClasses() {
              &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
              &Asset::StaticClass(),          &BytesAsset::StaticClass(),
              &Template::StaticClass(),       &PackageManifest::StaticClass(),
+             &AudioClip::StaticClass(),      &AudioSource::StaticClass(),
+             &AudioListener::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -8,7 +8,7 @@
 #include "AllocationCounter.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
 
@@ -47,7 +47,7 @@ void BM_LoopbackFrame(benchmark::State& state) {
     std::vector<Pellor::SceneObject*> objects;
     for (int i = 0; i < state.range(0); ++i) {
         Pellor::SceneObject* o = Pellor::Scene::Get().CreateObject("source");
-        auto* s = o->AddComponent<Pellor::AudioSource>();
+        auto* s = o->AddComponent<Pellor::SoundSource>();
         s->setClip(clip);
         s->setLoop(true);
         s->setVolume(0.01f);

@@ -5,7 +5,7 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
@@ -36,7 +36,7 @@ void RegisterEngineClasses() {
              &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
              &Asset::StaticClass(),          &BytesAsset::StaticClass(),
              &Template::StaticClass(),       &PackageManifest::StaticClass(),
-             &AudioClip::StaticClass(),      &AudioSource::StaticClass(),
+             &AudioClip::StaticClass(),      &SoundSource::StaticClass(),
              &AudioListener::StaticClass(),
          })
         ClassRegistry::Register(*c);

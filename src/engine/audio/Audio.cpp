@@ -12,7 +12,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
@@ -35,7 +35,7 @@ struct State {
 
     // Main thread.
     bool installed = false;
-    std::vector<Ref<AudioSource>> tracked;
+    std::vector<Ref<SoundSource>> tracked;
     std::function<void(std::span<const int16_t>)> receiver;
     std::unique_ptr<WavWriter> recording;
     double renderedTime = 0;
@@ -131,8 +131,8 @@ void Stage() {
     const float dt = Time::unscaledDeltaTime;
     auto& list = s.tracked;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const Ref<AudioSource>& r) {
-                                  AudioSource* a = r.Get();
+                              [](const Ref<SoundSource>& r) {
+                                  SoundSource* a = r.Get();
                                   if (!a) return true;
                                   if (!a->IsDestroying()) return false;
                                   a->Stop();
@@ -141,15 +141,15 @@ void Stage() {
                               }),
                list.end());
     if (s.device) {
-        for (const Ref<AudioSource>& r : list) r->Sync();
+        for (const Ref<SoundSource>& r : list) r->Sync();
         alListenerf(AL_GAIN, AudioListener::volume());
         std::lock_guard lock(s.mutex);
         FreeDoomedBuffers();
     }
     Render(dt);
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [dt](const Ref<AudioSource>& r) {
-                                  AudioSource* a = r.Get();  // the receiver may have freed it
+                              [dt](const Ref<SoundSource>& r) {
+                                  SoundSource* a = r.Get();  // the receiver may have freed it
                                   if (!a) return true;
                                   if (a->Advance(dt)) return false;
                                   a->m_Tracked = false;
@@ -261,8 +261,8 @@ bool IsLoopback() { return S().loopback; }
 
 bool Shutdown() {
     State& s = S();
-    for (const Ref<AudioSource>& r : s.tracked)
-        if (AudioSource* a = r.Get()) {
+    for (const Ref<SoundSource>& r : s.tracked)
+        if (SoundSource* a = r.Get()) {
             a->Stop();
             a->m_Tracked = false;
         }
@@ -296,10 +296,10 @@ bool Shutdown() {
     return ok;
 }
 
-void Track(AudioSource* source) {
+void Track(SoundSource* source) {
     if (!source || source->m_Tracked) return;
     source->m_Tracked = true;
-    S().tracked.push_back(Ref<AudioSource>(source));
+    S().tracked.push_back(Ref<SoundSource>(source));
 }
 
 void ReleaseVoice(AudioVoice& voice) {

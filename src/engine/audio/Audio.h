@@ -17,7 +17,7 @@
 namespace Pellor {
 
 class AudioClip;
-class AudioSource;
+class SoundSource;
 
 // One sound a source plays: its clip and where it is in it. The device's source for it
 // is made at the next audio stage and given back when the voice ends.
@@ -52,9 +52,9 @@ bool IsLoopback();
 // recording could not be written.
 bool Shutdown();
 
-// ---- for AudioSource and AudioClip ---------------------------------------------------
+// ---- for SoundSource and AudioClip ---------------------------------------------------
 // Puts a source on the list the audio stage times.
-void Track(AudioSource* source);
+void Track(SoundSource* source);
 // Gives back the voice's device source; the voice itself stays as it is.
 void ReleaseVoice(AudioVoice& voice);
 // Brings the voice's device source up to date (made and started when needed), with its

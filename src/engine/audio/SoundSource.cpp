@@ -1,4 +1,4 @@
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSource.h"
 
 #include <fmt/format.h>
 
@@ -11,9 +11,9 @@
 
 namespace Pellor {
 
-AudioSource::~AudioSource() { StopAll(); }
+SoundSource::~SoundSource() { StopAll(); }
 
-void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+void SoundSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == m_Clip) return;
     if (m_Playing) {
         Audio::ReleaseVoice(m_Main);
@@ -23,39 +23,39 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     m_Clip = std::move(clip);
 }
 
-void AudioSource::setVolume(float v) {
+void SoundSource::setVolume(float v) {
     if (!std::isnan(v)) m_Volume = std::clamp(v, 0.0f, 1.0f);
 }
 
-void AudioSource::setPitch(float p) {
+void SoundSource::setPitch(float p) {
     if (!std::isnan(p)) m_Pitch = std::clamp(p, 0.0f, 3.0f);
 }
 
-float AudioSource::time() const {
+float SoundSource::time() const {
     if (!m_Playing || !m_Main.clip || m_Main.clip->frequency() <= 0) return 0;
     return static_cast<float>(m_Main.position / m_Main.clip->frequency());
 }
 
-void AudioSource::setTime(float t) {
+void SoundSource::setTime(float t) {
     const AudioClip* c = m_Playing ? m_Main.clip.get() : nullptr;
     if (!c || !(t >= 0) || t >= c->length()) return;
     m_Main.position = std::min(static_cast<double>(t) * c->frequency(), static_cast<double>(c->samples()));
     Audio::SeekVoice(m_Main);
 }
 
-bool AudioSource::isPlaying() const {
+bool SoundSource::isPlaying() const {
     if (IsDestroying() || m_Paused) return false;
     return m_Playing || !m_Shots.empty();
 }
 
-bool AudioSource::CanPlay(const char* what) const {
+bool SoundSource::CanPlay(const char* what) const {
     if (isActiveAndEnabled() && !IsDestroying()) return true;
     Log::Warning(
-        fmt::format("AudioSource \"{0}\": {1} on a source that is not active and enabled", componentName(), what));
+        fmt::format("SoundSource \"{0}\": {1} on a source that is not active and enabled", componentName(), what));
     return false;
 }
 
-void AudioSource::Play() {
+void SoundSource::Play() {
     if (!m_Clip || m_Clip->samples() == 0 || !CanPlay("Play")) return;
     Audio::ReleaseVoice(m_Main);
     m_Main = {};
@@ -65,7 +65,7 @@ void AudioSource::Play() {
     Audio::Track(this);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+void SoundSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
     if (!clip || clip->samples() == 0 || !CanPlay("PlayOneShot")) return;
     AudioVoice v;
     v.clip = std::move(clip);
@@ -74,9 +74,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     Audio::Track(this);
 }
 
-void AudioSource::Stop() { StopAll(); }
+void SoundSource::Stop() { StopAll(); }
 
-void AudioSource::StopAll() {
+void SoundSource::StopAll() {
     Audio::ReleaseVoice(m_Main);
     m_Main = {};
     for (AudioVoice& v : m_Shots) Audio::ReleaseVoice(v);
@@ -84,13 +84,13 @@ void AudioSource::StopAll() {
     m_Playing = m_Paused = false;
 }
 
-void AudioSource::Pause() {
+void SoundSource::Pause() {
     if (m_Playing || !m_Shots.empty()) m_Paused = true;
 }
 
-void AudioSource::UnPause() { m_Paused = false; }
+void SoundSource::UnPause() { m_Paused = false; }
 
-float AudioSource::Gain(const AudioVoice& v) const { return m_Mute ? 0.0f : m_Volume * v.volumeScale; }
+float SoundSource::Gain(const AudioVoice& v) const { return m_Mute ? 0.0f : m_Volume * v.volumeScale; }
 
 namespace {
 // Moves a voice on; true while it still plays.
@@ -105,7 +105,7 @@ bool Step(AudioVoice& v, double frames, bool loop) {
 }
 }  // namespace
 
-bool AudioSource::Advance(float seconds) {
+bool SoundSource::Advance(float seconds) {
     if (IsDestroying()) {
         StopAll();
         return false;
@@ -130,26 +130,26 @@ bool AudioSource::Advance(float seconds) {
     return m_Playing || !m_Shots.empty();
 }
 
-void AudioSource::Sync() {
+void SoundSource::Sync() {
     if (m_Playing && m_Main.clip) Audio::SyncVoice(m_Main, Gain(m_Main), m_Pitch, m_Loop, m_Paused);
     for (AudioVoice& v : m_Shots) Audio::SyncVoice(v, Gain(v), m_Pitch, false, m_Paused);
 }
 
-void AudioSource::OnEnable() {
+void SoundSource::OnEnable() {
     if (m_PlayOnAwake && m_Clip) Play();
 }
 
-void AudioSource::OnDisable() { StopAll(); }
+void SoundSource::OnDisable() { StopAll(); }
 
-void AudioSource::OnDestroy() { StopAll(); }
+void SoundSource::OnDestroy() { StopAll(); }
 
-void AudioSource::OnAuthored() {
+void SoundSource::OnAuthored() {
     m_Volume = std::isnan(m_Volume) ? 1.0f : std::clamp(m_Volume, 0.0f, 1.0f);
     m_Pitch = std::isnan(m_Pitch) ? 1.0f : std::clamp(m_Pitch, 0.0f, 3.0f);
 }
 
-void AudioSource::Describe(Class<AudioSource>& c) {
-    using S = AudioSource;
+void SoundSource::Describe(Class<SoundSource>& c) {
+    using S = SoundSource;
     c.Base<Behaviour>()
         .Authored("clip", &S::m_Clip)
         .Authored("volume", &S::m_Volume)
@@ -171,6 +171,6 @@ void AudioSource::Describe(Class<AudioSource>& c) {
         .Method<&S::UnPause>("UnPause")
         .Method<&S::PlayOneShot>("PlayOneShot");
 }
-PELLOR_DEFINE_CLASS(AudioSource)
+PELLOR_DEFINE_CLASS(SoundSource)
 
 }  // namespace Pellor

@@ -5,8 +5,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTestSupport.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
 #include "engine/object/Scene.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFrameSamples = Audio::kMixFrequency / 60;  // 800 per frame
 
-class AudioSourceTest : public ::testing::Test {
+class SoundSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Audio::Install();
@@ -32,15 +32,15 @@ protected:
         AudioListener::setVolume(1);
         Log::SetHandler(nullptr);
     }
-    AudioSource* MakeSource(std::shared_ptr<AudioClip> clip, const char* name = "speaker") {
+    SoundSource* MakeSource(std::shared_ptr<AudioClip> clip, const char* name = "speaker") {
         SceneObject* o = Scene::Get().CreateObject(name);
-        auto* s = o->AddComponent<AudioSource>();
+        auto* s = o->AddComponent<SoundSource>();
         s->setPlayOnAwake(false);
         s->setClip(std::move(clip));
         return s;
     }
     // Runs frames until the source stops; the count of frames it was heard in.
-    static int FramesUntilEnd(AudioSource* s, int limit = 1000) {
+    static int FramesUntilEnd(SoundSource* s, int limit = 1000) {
         int n = 0;
         while (s->isPlaying() && n < limit) {
             Engine::Get().Frame(kFrame);
@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(AudioSourceTest, HeadlessASourcePlaysUntilItsClipEndsAtItsPitch) {
+TEST_F(SoundSourceTest, HeadlessASourcePlaysUntilItsClipEndsAtItsPitch) {
     ASSERT_FALSE(Audio::HasDevice());
     // Half a second at 8 kHz: 30 frames of 1/60 s; twice as fast at pitch 2.
     struct Case {
@@ -59,7 +59,7 @@ TEST_F(AudioSourceTest, HeadlessASourcePlaysUntilItsClipEndsAtItsPitch) {
         int frames;
     };
     for (Case c : {Case{1, 30}, Case{2, 15}, Case{0.5f, 60}}) {
-        AudioSource* s = MakeSource(Constant(1, 8000, 4000, 100));
+        SoundSource* s = MakeSource(Constant(1, 8000, 4000, 100));
         s->setPitch(c.pitch);
         EXPECT_FALSE(s->isPlaying());
         s->Play();
@@ -68,7 +68,7 @@ TEST_F(AudioSourceTest, HeadlessASourcePlaysUntilItsClipEndsAtItsPitch) {
         EXPECT_EQ(s->time(), 0.0f);
     }
     // Playing again restarts; time reads and seeks within the clip.
-    AudioSource* s = MakeSource(Constant(1, 8000, 4000, 100));
+    SoundSource* s = MakeSource(Constant(1, 8000, 4000, 100));
     s->Play();
     for (int i = 0; i < 12; ++i) Engine::Get().Frame(kFrame);
     EXPECT_NEAR(s->time(), 0.2f, 1e-4f);
@@ -80,14 +80,14 @@ TEST_F(AudioSourceTest, HeadlessASourcePlaysUntilItsClipEndsAtItsPitch) {
     EXPECT_EQ(FramesUntilEnd(s), 30);
 }
 
-TEST_F(AudioSourceTest, WithTheDefaultDeviceOrNoneSourcesEndOnTheSameFrame) {
+TEST_F(SoundSourceTest, WithTheDefaultDeviceOrNoneSourcesEndOnTheSameFrame) {
     bool opened = Audio::OpenDevice();  // a machine without sound has none, and that is no error
     EXPECT_EQ(Audio::HasDevice(), opened);
     EXPECT_FALSE(Audio::IsLoopback());
-    AudioSource* s = MakeSource(Constant(2, 44100, 22050, 0));  // half a second of silence
+    SoundSource* s = MakeSource(Constant(2, 44100, 22050, 0));  // half a second of silence
     s->Play();
     EXPECT_EQ(FramesUntilEnd(s), 30);
-    AudioSource* l = MakeSource(Constant(1, 44100, 4410, 0));
+    SoundSource* l = MakeSource(Constant(1, 44100, 4410, 0));
     l->setLoop(true);
     l->Play();
     for (int i = 0; i < 20; ++i) Engine::Get().Frame(kFrame);
@@ -95,9 +95,9 @@ TEST_F(AudioSourceTest, WithTheDefaultDeviceOrNoneSourcesEndOnTheSameFrame) {
     for (const std::string& line : log) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
 }
 
-TEST_F(AudioSourceTest, LoopingPausingAndOneShots) {
+TEST_F(SoundSourceTest, LoopingPausingAndOneShots) {
     auto clip = Constant(1, 8000, 800, 100);  // 0.1 s
-    AudioSource* s = MakeSource(clip);
+    SoundSource* s = MakeSource(clip);
     s->setLoop(true);
     s->Play();
     for (int i = 0; i < 100; ++i) Engine::Get().Frame(kFrame);
@@ -115,7 +115,7 @@ TEST_F(AudioSourceTest, LoopingPausingAndOneShots) {
     EXPECT_FALSE(s->isPlaying());
 
     // A one-shot plays over the clip for its own length and keeps the source playing.
-    AudioSource* o = MakeSource(Constant(1, 8000, 800, 100));
+    SoundSource* o = MakeSource(Constant(1, 8000, 800, 100));
     o->PlayOneShot(Constant(1, 8000, 2400, 100), 0.5f);  // 0.3 s: 18 frames
     EXPECT_TRUE(o->isPlaying());
     EXPECT_EQ(FramesUntilEnd(o), 18);
@@ -124,9 +124,9 @@ TEST_F(AudioSourceTest, LoopingPausingAndOneShots) {
     EXPECT_FALSE(o->isPlaying()) << "Stop ends one-shots too";
 }
 
-TEST_F(AudioSourceTest, DeactivatingDisablingOrDestroyingStopsIt) {
+TEST_F(SoundSourceTest, DeactivatingDisablingOrDestroyingStopsIt) {
     auto clip = Constant(1, 8000, 8000, 100);
-    AudioSource* a = MakeSource(clip, "a");
+    SoundSource* a = MakeSource(clip, "a");
     a->Play();
     a->sceneObject()->SetActive(false);
     EXPECT_FALSE(a->isPlaying());
@@ -136,33 +136,33 @@ TEST_F(AudioSourceTest, DeactivatingDisablingOrDestroyingStopsIt) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("\"a\""), std::string::npos) << log[0];
 
-    AudioSource* b = MakeSource(clip, "b");
+    SoundSource* b = MakeSource(clip, "b");
     b->Play();
     b->setEnabled(false);
     EXPECT_FALSE(b->isPlaying());
 
-    AudioSource* c = MakeSource(clip, "c");
+    SoundSource* c = MakeSource(clip, "c");
     c->PlayOneShot(clip, 1);
     Scene::Get().Destroy(c->sceneObject());
     EXPECT_FALSE(c->isPlaying()) << "stopped from the destroy call on";
     Engine::Get().Frame(kFrame);
 
     // With playOnAwake the source plays each time it is enabled.
-    AudioSource* d = MakeSource(clip, "d");
+    SoundSource* d = MakeSource(clip, "d");
     d->setPlayOnAwake(true);
     d->setEnabled(false);
     d->setEnabled(true);
     EXPECT_TRUE(d->isPlaying());
 }
 
-TEST_F(AudioSourceTest, LoopbackMixesOverlappingClipsAtTheirVolumes) {
+TEST_F(SoundSourceTest, LoopbackMixesOverlappingClipsAtTheirVolumes) {
     std::string error;
     ASSERT_TRUE(Audio::OpenLoopback(error)) << error;
     std::vector<int16_t> mix;
     Audio::SetMixReceiver([&](std::span<const int16_t> s) { mix.insert(mix.end(), s.begin(), s.end()); });
     // A: 0.25 full scale for 0.5 s at volume 0.5; B: 0.5 for 0.25 s at volume 0.5, from frame 10.
-    AudioSource* a = MakeSource(Constant(2, 48000, 24000, 8192));
-    AudioSource* b = MakeSource(Constant(2, 48000, 12000, 16384));
+    SoundSource* a = MakeSource(Constant(2, 48000, 24000, 8192));
+    SoundSource* b = MakeSource(Constant(2, 48000, 12000, 16384));
     a->setVolume(0.5f);
     b->setVolume(0.5f);
     a->Play();
@@ -205,12 +205,12 @@ TEST_F(AudioSourceTest, LoopbackMixesOverlappingClipsAtTheirVolumes) {
         EXPECT_NEAR(at(frame, 0), level, 2) << "frame " << frame;
 }
 
-TEST_F(AudioSourceTest, LoopbackPlaysMonoAtFullLevelOnBothSidesAtAnyRate) {
+TEST_F(SoundSourceTest, LoopbackPlaysMonoAtFullLevelOnBothSidesAtAnyRate) {
     std::string error;
     ASSERT_TRUE(Audio::OpenLoopback(error)) << error;
     std::vector<int16_t> mix;
     Audio::SetMixReceiver([&](std::span<const int16_t> s) { mix.insert(mix.end(), s.begin(), s.end()); });
-    AudioSource* m = MakeSource(Constant(1, 22050, 11025, 16384));  // 0.5 s
+    SoundSource* m = MakeSource(Constant(1, 22050, 11025, 16384));  // 0.5 s
     m->Play();
     EXPECT_EQ(FramesUntilEnd(m), 30);
     size_t mid = static_cast<size_t>(15 * kFrameSamples) * 2;

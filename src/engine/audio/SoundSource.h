@@ -1,4 +1,4 @@
-// AudioSource: a behaviour that plays a clip, looping or once, with a volume and a pitch,
+// SoundSource: a behaviour that plays a clip, looping or once, with a volume and a pitch,
 // and overlays one-shot clips on it. It is playing straight after Play and until its
 // clip's end, timed by the engine's clock whether or not there is a sound device (see
 // Audio.h); deactivating, disabling or destroying it stops it. Sounds are not placed in
@@ -15,11 +15,11 @@ namespace Pellor {
 
 class AudioClip;
 
-class AudioSource : public Behaviour {
-    PELLOR_CLASS(AudioSource)
+class SoundSource : public Behaviour {
+    PELLOR_CLASS(SoundSource)
 public:
-    AudioSource() = default;
-    ~AudioSource() override;
+    SoundSource() = default;
+    ~SoundSource() override;
 
     const std::shared_ptr<AudioClip>& clip() const { return m_Clip; }
     // A new clip stops the one playing.

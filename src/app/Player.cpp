@@ -22,6 +22,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/Package.h"
+#include "engine/audio/Audio.h"
 #include "engine/device/Device.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
@@ -220,14 +221,22 @@ int RunPlayer(const PlayerOptions& opt) {
     std::signal(SIGPIPE, SIG_IGN);
 
     // A window, unless headless; without a display, say what to do instead.
+    std::string why;
     if (!opt.headless) {
-        std::string why;
         if (!Pellor::Window::Open("Varnix", opt.width, opt.height, why)) {
             std::fprintf(stderr, "varnix run: %s\n", why.c_str());
             return 1;
         }
     }
     Pellor::Graphics::SetDrawEveryFrame(!opt.headless || opt.draw);
+    // Sound: the default device in a window (none is no error); headless, none, or the
+    // loopback mix into a file.
+    Pellor::Audio::Install();
+    if (!opt.headless) Pellor::Audio::OpenDevice();
+    if (!opt.audioOut.empty() && !Pellor::Audio::RecordTo(opt.audioOut, why)) {
+        std::fprintf(stderr, "varnix run: --audio-out: %s\n", why.c_str());
+        return 1;
+    }
 
     StderrWriter stderrWriter;
     Debugger::VX_GetInstance()->logger().VX_AddWriter(&stderrWriter);
@@ -289,6 +298,7 @@ int RunPlayer(const PlayerOptions& opt) {
     }
     Pellor::Device::SavePreferences();
     Pellor::Scene::Get().Clear();
+    if (!Pellor::Audio::Shutdown() && run.status == 0) run.status = 1;  // the recording was lost
     Pellor::Packages::Shutdown();
     Pellor::Graphics::Shutdown();
     Pellor::Web::Shutdown();

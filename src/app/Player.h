@@ -15,6 +15,7 @@ struct PlayerOptions {
     bool draw = false;      // with headless: draw every frame, not only when pixels are read
     int frames = -1;        // quit this many frames after start-up has ended
     std::string input;      // device commands: a file, or "-" for standard input
+    std::string audioOut;   // with headless: the mixed sound, written as a WAV file at the end
     std::string sdkInfo;    // what the native side reports
     std::string nativeInfo;
 };

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     cmd->add_flag("--draw", run.draw, "with --headless: draw every frame");
     cmd->add_option("--frames", run.frames, "quit N frames after start-up has ended")->check(CLI::NonNegativeNumber);
     cmd->add_option("--input", run.input, "device commands, one a line; - is standard input");
+    cmd->add_option("--audio-out", run.audioOut, "with --headless: the mixed sound as a 16-bit WAV");
     cmd->add_option("--sdk-info", run.sdkInfo, "the SDK information the native side reports");
     cmd->add_option("--native-info", run.nativeInfo, "the native information the native side reports");
     Varnix::Pack::PackOptions pack;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
             run.width = std::stoi(m[1]);
             run.height = std::stoi(m[2]);
         }
+        if (!run.audioOut.empty() && !run.headless) throw CLI::ValidationError("--audio-out", "needs --headless");
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;

@@ -3,6 +3,9 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
@@ -42,7 +45,8 @@ void RegisterEngineClasses() {
              &Font::StaticClass(),           &Text::StaticClass(),
              &EventSystem::StaticClass(),    &GraphicRaycaster::StaticClass(),
              &LineRenderer::StaticClass(),   &TrailRenderer::StaticClass(),
-             &ParticleSystem::StaticClass(),
+             &ParticleSystem::StaticClass(), &AudioClip::StaticClass(),
+             &SoundSource::StaticClass(),    &AudioListener::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -172,3 +172,52 @@ TEST_F(Player, WithoutADisplayAWindowedRunSaysToRunHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Player, AudioOutWritesTheHeadlessMixAsAStereoWav) {
+    // Thirty frames of waiting, then the frame that quits: 31 frames of 1/60 s.
+    std::ofstream(dir / "input.txt") << "wait 30\nquit\n";
+    fs::path wav = dir / "mix.wav";
+    Child c = Start({"run", (dir / "app").string(), "--headless", "--data", (dir / "data").string(), "--input",
+                     (dir / "input.txt").string(), "--audio-out", wav.string()},
+                    dir);
+    ASSERT_EQ(c.Wait(), 0) << c.Read(c.err);
+    ASSERT_TRUE(fs::exists(wav));
+    EXPECT_FALSE(fs::exists(wav.string() + ".tmp")) << "renamed into place";
+    std::ifstream f(wav, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(b.size(), 44u);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    auto u16 = [&](size_t at) { return u32(at) & 0xFFFF; };
+    const uint32_t data = 31 * 800 * 4;  // 800 stereo frames of 16 bits each at 48 kHz
+    EXPECT_EQ(b.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), 36 + data);
+    EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(16), 16u);
+    EXPECT_EQ(u16(20), 1u) << "PCM";
+    EXPECT_EQ(u16(22), 2u) << "stereo";
+    EXPECT_EQ(u32(24), 48000u);
+    EXPECT_EQ(u32(28), 48000u * 4);
+    EXPECT_EQ(u16(32), 4u);
+    EXPECT_EQ(u16(34), 16u);
+    EXPECT_EQ(b.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), data);
+    EXPECT_EQ(b.size(), 44 + data);
+    EXPECT_EQ(b.find_first_not_of('\0', 44), std::string::npos) << "nothing played: silence";
+
+    // Without --headless it is bad usage; an unwritable file fails the start.
+    Child windowed = Start({"run", (dir / "app").string(), "--audio-out", wav.string()}, dir);
+    EXPECT_EQ(windowed.Wait(), 2);
+    Child nowhere = Start({"run", (dir / "app").string(), "--headless", "--frames", "1", "--data",
+                           (dir / "data").string(), "--audio-out", (dir / "no" / "such" / "x.wav").string()},
+                          dir);
+    EXPECT_EQ(nowhere.Wait(), 1);
+    EXPECT_NE(nowhere.Read(nowhere.err).find("--audio-out"), std::string::npos);
+}
+
+}  // namespace

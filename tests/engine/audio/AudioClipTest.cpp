@@ -1,0 +1,119 @@
+// Clips decode from WAV and OGG; bad files give null and an error that names them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/object/Log.h"
+#include "support/TempFolder.h"
+
+using namespace Pellor;
+using AudioTest::MakeWav;
+using AudioTest::WavFormat;
+
+namespace {
+
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetHandler([this](std::string_view m, std::string_view, LogKind) { log.emplace_back(m); });
+    }
+    void TearDown() override { Log::SetHandler(nullptr); }
+    std::vector<std::string> log;
+};
+
+TEST_F(AudioClipTest, WavDecodesMonoAndStereoAtTheirRates) {
+    WavFormat mono;
+    mono.rate = 22050;
+    mono.extraChunk = true;
+    auto m = AudioClip::Decode("blip", MakeWav(mono, {0, 1000, -1000, 32767, -32768, 7}));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name(), "blip");
+    EXPECT_EQ(m->channels(), 1);
+    EXPECT_EQ(m->frequency(), 22050);
+    EXPECT_EQ(m->samples(), 6);
+    EXPECT_EQ(m->data(), (std::vector<int16_t>{0, 1000, -1000, 32767, -32768, 7}));
+
+    WavFormat stereo;
+    stereo.channels = 2;
+    stereo.rate = 44100;
+    auto s = AudioClip::Decode("music", MakeWav(stereo, std::vector<int16_t>(44100 * 2, 5)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->channels(), 2);
+    EXPECT_EQ(s->samples(), 44100);
+    EXPECT_FLOAT_EQ(s->length(), 1.0f);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AudioClipTest, CorruptOrUnsupportedFilesGiveNullAndNameTheClip) {
+    auto wav = [](WavFormat s) { return MakeWav(s, {1, 2, 3, 4}); };
+    auto withSize = [&](uint32_t dataSize) {  // a data chunk that claims more than there is
+        auto b = wav({});
+        std::memcpy(b.data() + 40, &dataSize, 4);
+        return b;
+    };
+    auto cut = [](std::vector<uint8_t> b, size_t n) {
+        b.resize(n);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}, "not a WAV or OGG file"},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "not a WAV or OGG file"},
+        {"8-bit", wav({.bits = 8}), "sample size 8 bits"},
+        {"float", wav({.format = 3, .bits = 32}), "encoding 3"},
+        {"surround", wav({.channels = 6}), "channel count 6"},
+        {"rate 0", wav({.rate = 0}), "sample rate 0"},
+        {"huge data", withSize(0xFFFFFF00u), "runs past the end"},
+        {"no data", cut(wav({}), 36), "no data chunk"},
+        {"short format", cut(wav({}), 30), "runs past the end"},
+        {"bad ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}, "OGG Vorbis"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        EXPECT_EQ(AudioClip::Decode("door", c.bytes), nullptr) << c.what;
+        ASSERT_EQ(log.size(), 1u) << c.what;
+        EXPECT_NE(log[0].find("\"door\""), std::string::npos) << c.what << ": " << log[0];
+        EXPECT_NE(log[0].find(c.error), std::string::npos) << c.what << ": " << log[0];
+    }
+}
+
+TEST_F(AudioClipTest, OggDecodesThroughVorbis) {
+    if (std::system("command -v oggenc > /dev/null 2>&1") != 0) GTEST_SKIP() << "oggenc is not installed";
+    TestSupport::TempFolder dir;
+    // Half a second of a 440 Hz tone at half scale, stereo at 44.1 kHz.
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 22050; ++i) {
+        auto v = static_cast<int16_t>(16384 * std::sin(2 * M_PI * 440 * i / 44100.0));
+        tone.push_back(v);
+        tone.push_back(v);
+    }
+    auto wav = MakeWav({.channels = 2, .rate = 44100}, tone);
+    TestSupport::WriteFile(dir / "tone.wav", std::string(wav.begin(), wav.end()));
+    std::string cmd = "oggenc -Q -o '" + (dir / "tone.ogg") + "' '" + (dir / "tone.wav") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string ogg = TestSupport::ReadFile(dir / "tone.ogg");
+    auto clip = AudioClip::Decode("tone", std::vector<uint8_t>(ogg.begin(), ogg.end()));
+    ASSERT_NE(clip, nullptr) << (log.empty() ? "" : log[0]);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_EQ(clip->samples(), 22050);
+    int peak = 0;
+    for (int16_t v : clip->data()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_NEAR(peak, 16384, 1200) << "the tone keeps its level";
+
+    // Cut short, the stream is refused or shorter, never longer.
+    ogg.resize(ogg.size() / 2);
+    auto cut = AudioClip::Decode("cut", std::vector<uint8_t>(ogg.begin(), ogg.end()));
+    if (cut) {
+        EXPECT_LT(cut->samples(), 22050);
+    }
+}
+
+}  // namespace

@@ -7,6 +7,9 @@
 #include "core/settings/GlobalSettings.h"
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -44,6 +47,9 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::LineRenderer::StaticClass(),
         &Pellor::TrailRenderer::StaticClass(),
         &Pellor::ParticleSystem::StaticClass(),
+        &Pellor::AudioClip::StaticClass(),
+        &Pellor::SoundSource::StaticClass(),
+        &Pellor::AudioListener::StaticClass(),
         &Pellor::Canvas::StaticClass(),
         &Pellor::Graphic::StaticClass(),
         &Pellor::Image::StaticClass(),

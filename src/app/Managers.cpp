@@ -4,6 +4,7 @@
 //  7 LuaFramework, 8 PDataManager, 9 ShaderManager, 10 AudioManager, 11 UIManager, 12 FXManager,
 //  13 NavigateManager, 14 MotionManager, 15 PerformActionManager, 16 RaycastManager, 17 VoiceManager,
 //  18 RenderPreviewManager, 19 RefObjectManager, 20 CheckPointManager, 21 VideoManager.
+#include "app/FrameworkClasses.h"
 #include "app/Player.h"
 #include "app/ScriptClasses.h"
 #include "binding/ScriptState.h"
@@ -15,7 +16,6 @@
 #include "network/CheckPointManager.h"
 #include "network/NetworkSystem.h"
 #include "resources/AssetSystem.h"
-#include "app/FrameworkClasses.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"

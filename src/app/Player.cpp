@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/BuiltinScene.h"
 #include "app/DeviceCommands.h"
 #include "app/FrameworkClasses.h"
 #include "core/frame/GameMain.h"
@@ -29,6 +30,8 @@
 #include "engine/object/Time.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Window.h"
+#include "engine/toolkit/EventSystem.h"
+#include "engine/toolkit/Graphic.h"
 #include "engine/web/Http.h"
 
 namespace fs = std::filesystem;
@@ -229,6 +232,9 @@ int RunPlayer(const PlayerOptions& opt) {
         }
     }
     Pellor::Graphics::SetDrawEveryFrame(!opt.headless || opt.draw);
+    // The UI toolkit's frame work: pointer events, then rebuilding changed graphics.
+    Pellor::EventSystem::Install();
+    Pellor::CanvasUpdateRegistry::Install();
     // Sound: the default device in a window (none is no error); headless, none, or the
     // loopback mix into a file.
     Pellor::Audio::Install();
@@ -261,6 +267,7 @@ int RunPlayer(const PlayerOptions& opt) {
     InstallFramework();
     Pellor::SceneObject* root = Pellor::Scene::Get().CreateObject("Main");
     root->AddComponent<GameMain>();
+    BuildBuiltinScene();
     // The native side reports its SDK information unasked, at start.
     Pellor::Device::PostNativeMessage("SDK_INFO;" + Pellor::Device::SdkInfoText());
 

@@ -134,6 +134,35 @@ TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
     EXPECT_EQ(picture->GetPixel32(20, 15), Pellor::Color32(0, 0, 0, 255)) << "an empty screen is black";
 }
 
+// The example game end to end: packed, started, its title template loaded by its script onto
+// the built-in canvas, with the text from its language table.
+TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
+    fs::path app = dir / "arena", shot = dir / "arena.png";
+    Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+    ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    std::ofstream(dir / "input.txt") << "wait 240\nscreenshot " << shot.string() << "\nquit\n";
+    Child c =
+        Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
+               "{APP_CHECK=\"1\"}", "--data", (dir / "arena-data").string(), "--input", (dir / "input.txt").string()},
+              dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string err = c.Read(c.err), out = c.Read(c.out);
+    EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    std::string bytes = c.Read(shot);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    EXPECT_EQ(picture->GetPixel32(5, 5), Pellor::Color32(0, 0, 0, 255)) << "the scene camera's black";
+    EXPECT_EQ(picture->GetPixel32(60, 450), Pellor::Color32(140, 31, 20, 255)) << "the banner, 640 x 220 of 800 x 1600";
+    EXPECT_EQ(picture->GetPixel32(60, 520), Pellor::Color32(0, 0, 0, 255)) << "above the banner";
+    int gold = 0;
+    for (int y = 400; y < 500; ++y)
+        for (int x = 50; x < 400; ++x)
+            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.r > 200 && p.g > 150 && p.b < 120) ++gold;
+    EXPECT_GT(gold, 500) << "the title's letters";
+}
+
 // Whether a running player has loaded a GL driver, which happens only when it makes a context.
 bool LoadedGlDriver(const Child& c) {
     std::string maps = c.Read(fs::path("/proc") / std::to_string(c.pid) / "maps");

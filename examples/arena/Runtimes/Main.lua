@@ -8,6 +8,16 @@ end
 function MainStart()
     local arena = Lua.work.Arena
     print("arena: " .. arena.Greeting())
+    -- The title banner, from its template, on the UI canvas; its text from the language table.
+    local title = Varnix.AssetSystem.GetInstance():LoadObject("ui_arena_title")
+    if title then
+        title.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
+        local b = title.transform:Find("banner") print("dbg", title.layer, b and b.sceneObject.layer, b and b.sceneObject:GetComponent("Image"), b and b.sceneObject:GetComponent("Image").canvas, title.activeInHierarchy, title.transform.parent)
+        local label = title.transform:Find("banner/title")
+        if label then
+            label.sceneObject:GetComponent("Text").text = Varnix.LanguageDB.GetInstance():Lan("lb_arena_title")
+        end
+    end
 end
 
 function MainUpdate(dt, unscaledDt)

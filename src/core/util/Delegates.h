@@ -11,6 +11,8 @@
 
 namespace Varnix {
 
+class EntityObject;  // the entity system's objects, defined with it
+
 // No argument: queued main-thread calls, finished waits. Same type as the registry's own
 // declaration in core/frame/FrameHandle.h, so either header may be included first.
 using DelegateVoid = std::function<void()>;
@@ -18,6 +20,8 @@ using DelegateVoid = std::function<void()>;
 using DelegateMethod = std::function<void(Pellor::Value)>;
 // One engine object, valid for the length of the call.
 using DelegateObject = std::function<void(Pellor::Object*)>;
+// One entity, valid for the length of the call.
+using DelegateEntity = std::function<void(EntityObject*)>;
 // One text: folder walks hand each file path.
 using DelegateStringMethod = std::function<void(const std::string&)>;
 

@@ -622,6 +622,16 @@ std::optional<Bytes> GHelper::VX_BytesCopy(const Bytes* buffer) {
     return *buffer;
 }
 
+void GHelper::VX_SafeCallDelegate(const DelegateEntity& method, EntityObject* entity) {
+    if (!method) return;
+    DelegateEntity call = method;
+    try {
+        call(entity);
+    } catch (...) {
+        Debugger::VX_Exception();
+    }
+}
+
 void GHelper::VX_SafeCallDelegate(const DelegateObject& method, Pellor::Object* obj) {
     if (!method) return;
     DelegateObject call = method;

@@ -140,6 +140,7 @@ public:
         source.erase(std::remove(source.begin(), source.end(), target), source.end());
     }
     // Calls the callback when there is one; what it throws is logged, not passed on.
+    static void VX_SafeCallDelegate(const DelegateEntity& method, EntityObject* entity);
     static void VX_SafeCallDelegate(const DelegateObject& method, Pellor::Object* obj);
     static void VX_SafeCallDelegate(const DelegateMethod& method, const Pellor::Value& obj);
     static void VX_SafeCallDelegate(const DelegateVoid& method);

@@ -207,6 +207,16 @@ TEST(GHelperTextTest, SafeCallsLogWhatTheCallbackThrows) {
 
     EXPECT_NO_THROW(GHelper::VX_SafeCallDelegate(Varnix::DelegateVoid{}));
     EXPECT_NO_THROW(GHelper::VX_SafeCallDelegate(Varnix::DelegateObject{}, nullptr));
+    EXPECT_NO_THROW(GHelper::VX_SafeCallDelegate(Varnix::DelegateEntity{}, nullptr));
+    bool entityCalled = false;
+    before = ErrorCount();
+    GHelper::VX_SafeCallDelegate(Varnix::DelegateEntity([&](Varnix::EntityObject* e) {
+                                     entityCalled = e == nullptr;
+                                     throw std::runtime_error("entity callback failed");
+                                 }),
+                                 nullptr);
+    EXPECT_TRUE(entityCalled);
+    EXPECT_EQ(ErrorCount(), before + 1);
 
     Pellor::Value seen;
     GHelper::VX_SafeCallDelegate(Varnix::DelegateMethod([&](Pellor::Value v) { seen = v; }), Pellor::Value(7));

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "core/data/ConfigFile.h"
@@ -14,6 +16,10 @@
 #include "core/util/Text.h"
 #include "engine/device/Device.h"
 #include "engine/object/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
 #include "engine/web/WebLoader.h"
 
 namespace Varnix {
@@ -193,6 +199,68 @@ void GlobalSettings::VX_AppReboot() {
     if (GameMain* main = GameMain::Instance()) main->VX_GameReboot();
 }
 
+namespace {
+std::string ScreenshotPath() {
+    std::string path = GlobalPath::ResPersistentPath() + "screenshot.png";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return path;
+}
+}  // namespace
+
+std::string GlobalSettings::CaptureScreenshot() {
+    std::string path = ScreenshotPath();
+    try {
+        Pellor::Graphics::CaptureScreenshot(path);
+    } catch (...) {
+        Debugger::VX_Exception();
+    }
+    return path;
+}
+
+std::string GlobalSettings::CaptureScreenshotCenter(int size) {
+    std::string path = ScreenshotPath();
+    int w = Pellor::Graphics::ScreenWidth(), h = Pellor::Graphics::ScreenHeight();
+    Pellor::Rect rect{0, static_cast<float>((h - w) / 2), static_cast<float>(w), static_cast<float>(w)};
+    CaptureCamera(s_UICamera ? s_UICamera() : nullptr, rect, size, path);
+    return path;
+}
+
+std::shared_ptr<Pellor::Texture2D> GlobalSettings::CaptureCamera(Pellor::Camera* camera, Pellor::Rect rect, int,
+                                                                 const std::string& path) {
+    if (!camera) throw std::runtime_error("CaptureCamera: no camera");
+    int width = Pellor::Graphics::ScreenWidth(), height = Pellor::Graphics::ScreenHeight();
+    auto target = std::make_shared<Pellor::RenderTexture>(width, height, 0);
+    if (!Pellor::Window::EnsureContext() || target->Framebuffer() == 0)
+        throw std::runtime_error("CaptureCamera: no drawing context");
+    std::shared_ptr<Pellor::RenderTexture> oldTarget = camera->targetTexture();
+    std::shared_ptr<Pellor::RenderTexture> oldActive = Pellor::RenderTexture::active();
+    camera->setTargetTexture(target);
+    Pellor::Graphics::RenderCamera(*camera);
+    auto picture = std::make_shared<Pellor::Texture2D>(static_cast<int>(rect.width), static_cast<int>(rect.height));
+    Pellor::RenderTexture::setActive(target);
+    picture->ReadPixels(rect, 0, 0);
+    camera->setTargetTexture(oldTarget);
+    Pellor::RenderTexture::setActive(oldActive);
+    target->Release();
+    // Opaque: the capture is RGB.
+    std::vector<Pellor::Color32> pixels = picture->GetPixels32();
+    for (Pellor::Color32& p : pixels) p.a = 255;
+    picture->SetPixels32(pixels);
+    picture->Apply();
+    std::vector<uint8_t> png = picture->EncodeToPNG();
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (!out.good() || png.empty()) throw std::runtime_error("CaptureCamera: cannot write " + path);
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) throw std::runtime_error("CaptureCamera: cannot write " + path + ": " + ec.message());
+    return picture;
+}
+
 void GlobalSettings::Describe(Pellor::Class<GlobalSettings>& c) {
     c.Module("Varnix")
         // platform information
@@ -231,6 +299,10 @@ void GlobalSettings::Describe(Pellor::Class<GlobalSettings>& c) {
         .Property<&GlobalSettings::DeviceIMEI>("DeviceIMEI")
         .Property<&GlobalSettings::DeviceMac>("DeviceMac")
         .Property<&GlobalSettings::NetworkType>("NetworkType")
+        // captures
+        .Method<&GlobalSettings::CaptureScreenshot>("CaptureScreenshot")
+        .Method<&GlobalSettings::CaptureScreenshotCenter>("CaptureScreenshotCenter")
+        .Method<&GlobalSettings::CaptureCamera>("CaptureCamera")
         // pass-throughs
         .Method<&GlobalSettings::VX_AppReboot>("AppReboot")
         .Property<&GlobalSettings::HostIP>("HostIP");

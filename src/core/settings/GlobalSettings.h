@@ -13,8 +13,14 @@
 #include <string>
 
 #include "core/message/MsgDataStruct.h"
+#include "engine/math/Vector.h"
 #include "engine/object/Class.h"
 #include "engine/routine/Routine.h"
+
+namespace Pellor {
+class Camera;
+class Texture2D;
+}  // namespace Pellor
 
 namespace Varnix {
 
@@ -80,6 +86,21 @@ public:
     static std::string DeviceIMEI();
     static std::string DeviceMac();
     static int NetworkType();
+
+    // ---- captures (main thread) --------------------------------------------------------------
+    // The screen, written as "screenshot.png" in the persistent folder at the end of this
+    // frame; the path, even when asking failed (which is logged).
+    static std::string CaptureScreenshot();
+    // The screen's central square (a portrait screen's width), rendered from the UI camera
+    // into the same file now; the path.
+    static std::string CaptureScreenshotCenter(int size);
+    // Renders the camera once into a texture of the screen's size, copies the rectangle
+    // into a new opaque texture, writes it to path as PNG (replacing any file) and returns
+    // it. size has no effect. A failure (no camera, no context, an unwritable path) throws.
+    static std::shared_ptr<Pellor::Texture2D> CaptureCamera(Pellor::Camera* camera, Pellor::Rect rect, int size,
+                                                            const std::string& path);
+    // The UI camera found at start-up, which the UI layer fills.
+    static inline std::function<Pellor::Camera*()> s_UICamera;
 
     // ---- pass-throughs -----------------------------------------------------------------------
     static void VX_AppReboot();

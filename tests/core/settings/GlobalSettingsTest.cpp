@@ -10,6 +10,9 @@
 #include "core/settings/GlobalPath.h"
 #include "engine/device/Device.h"
 #include "engine/object/Engine.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "support/TempFolder.h"
 
 using namespace Varnix;
@@ -225,4 +228,27 @@ TEST_F(Settings, DeviceMacAndNetworkTypeFromTheInterfaces) {
 
     iface("en0", 1, "");  // the primary interface wins even without an address
     EXPECT_EQ(GlobalSettings::DeviceMac(), "");
+}
+
+TEST_F(Settings, TheCentreCaptureIsTheScreensMiddleSquareFromTheUiCamera) {
+    Pellor::Device::SetScreenSize(40, 60);
+    Pellor::SceneObject* o = Pellor::Scene::Get().CreateObject("UI Camera");
+    auto* cam = o->AddComponent<Pellor::Camera>();
+    cam->setBackgroundColor(Pellor::Color(1, 0, 0, 0.5f));
+    GlobalSettings::s_UICamera = [cam] { return cam; };
+    std::string path = GlobalSettings::CaptureScreenshotCenter(512);
+    GlobalSettings::s_UICamera = nullptr;
+    EXPECT_EQ(path, GlobalPath::ResPersistentPath() + "screenshot.png");
+    EXPECT_EQ(cam->targetTexture(), nullptr) << "the camera's own target is back";
+    std::string png = ReadFile(path);
+    auto picture =
+        Pellor::Texture2D::Decode("capture", std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 40);
+    EXPECT_EQ(picture->height(), 40);
+    EXPECT_EQ(picture->GetPixel32(20, 20), Pellor::Color32(255, 0, 0, 255)) << "opaque, whatever the camera's alpha";
+    EXPECT_THROW(GlobalSettings::CaptureCamera(nullptr, Pellor::Rect(0, 0, 4, 4), 0, path), std::runtime_error);
+    EXPECT_THROW(GlobalSettings::CaptureCamera(cam, Pellor::Rect(0, 0, 4, 4), 0, m_Tmp / "no/such/x.png"),
+                 std::runtime_error);
+    Pellor::Scene::Get().Clear();
 }

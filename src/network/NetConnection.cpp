@@ -181,7 +181,7 @@ NETCONNECT_STATE NetConnection::VX_CheckConnectState() {
 
 void NetConnection::VX_Polling() {
     if (VX_CheckConnectState() != NETCONNECT_STATE::OPENED) return;
-    VX_ReceiveBuffer(m_ReadBuffer);
+    VX_PollReadBuffer();
     VX_PollWriteBuffer();
     VX_PollHeadBeat();
 }
@@ -253,15 +253,22 @@ void NetConnection::VX_PollWriteBuffer() {
         }
         return;
     }
-    int length = m_IsUdp ? NextDatagramLength() : m_WriteBuffer.DataSize();
+    VX_SendBuffer(m_WriteBuffer);
+}
+
+void NetConnection::VX_SendBuffer(CBytesBuffer& buffer) {
+    // A datagram connection sends one whole packet per datagram.
+    int length = m_IsUdp && &buffer == &m_WriteBuffer ? NextDatagramLength() : buffer.DataSize();
     try {
-        std::span<const uint8_t> bytes = m_WriteBuffer.Buffer();
+        std::span<const uint8_t> bytes = buffer.Buffer();
         int sent = m_Socket->VX_Send(bytes.data(), length);
-        if (sent > 0) m_WriteBuffer.VX_popBytes(sent);
+        if (sent > 0) buffer.VX_popBytes(sent);
     } catch (const std::exception& e) {
         CloseOnSendError(e);
     }
 }
+
+void NetConnection::VX_PollReadBuffer() { VX_ReceiveBuffer(m_ReadBuffer); }
 
 void NetConnection::VX_PollHeadBeat() {
     int32_t now = Pellor::Time::TickCount();

@@ -77,7 +77,11 @@ private:
     // True when the peer closed at once (the probe found the stream ended or failed).
     bool VX_CheckReceiveZero();
     void VX_ReceiveBuffer(CBytesBuffer& buffer);
+    // Receives into the read buffer.
+    void VX_PollReadBuffer();
     void VX_PollWriteBuffer();
+    // Sends what the socket takes of the buffer and drops that from it.
+    void VX_SendBuffer(CBytesBuffer& buffer);
     void VX_PollHeadBeat();
     // Bytes of the write buffer that the next datagram carries: whole packets only.
     int NextDatagramLength() const;

@@ -94,15 +94,16 @@ size_t WebRequest::queuedCount() {
 
 size_t WebRequest::runningCount() {
     std::lock_guard lock(m_Shared->handleLock);
-    return m_Shared->handles.size();
+    return m_Shared->m_ListAsyncHandle.size();
 }
 
 std::optional<WebRequest::AsyncRequestStruct> WebRequest::VX_RemoveAsyncHandle(Shared& shared, int id) {
     std::lock_guard lock(shared.handleLock);
-    auto it = std::find_if(shared.handles.begin(), shared.handles.end(), [id](const auto& h) { return h.id == id; });
-    if (it == shared.handles.end()) return std::nullopt;
+    auto it = std::find_if(shared.m_ListAsyncHandle.begin(), shared.m_ListAsyncHandle.end(),
+                           [id](const auto& h) { return h.id == id; });
+    if (it == shared.m_ListAsyncHandle.end()) return std::nullopt;
     AsyncRequestStruct found = std::move(*it);
-    shared.handles.erase(it);
+    shared.m_ListAsyncHandle.erase(it);
     return found;
 }
 
@@ -127,7 +128,7 @@ void WebRequest::Start(const std::shared_ptr<Shared>& shared, int id, Pellor::Ht
     // A transfer that has already ended took its entry with it; else the entry now counts
     // for the time-out walk.
     std::lock_guard lock(shared->handleLock);
-    for (auto& h : shared->handles)
+    for (auto& h : shared->m_ListAsyncHandle)
         if (h.id == id) h.request = std::move(transfer);
 }
 
@@ -136,7 +137,7 @@ bool WebRequest::VX_AsynRequest(int stype, const std::string& url, const std::st
     int id = GID();
     {
         std::lock_guard lock(m_Shared->handleLock);
-        m_Shared->handles.push_back({id, Pellor::Time::TickCount(), timeOut, nullptr, callback});
+        m_Shared->m_ListAsyncHandle.push_back({id, Pellor::Time::TickCount(), timeOut, nullptr, callback});
     }
     try {
         Pellor::HttpRequest request = VX_CreateRequest(url, stype, param, headinfo, timeOut);
@@ -193,11 +194,11 @@ void WebRequest::VX_Update() {
     int32_t now = Pellor::Time::TickCount();
     {
         std::lock_guard lock(m_Shared->handleLock);
-        for (auto it = m_Shared->handles.begin(); it != m_Shared->handles.end(); ++it) {
+        for (auto it = m_Shared->m_ListAsyncHandle.begin(); it != m_Shared->m_ListAsyncHandle.end(); ++it) {
             if (!it->request || TickDistance(now, it->stamp) <= it->timeOut) continue;
             Debugger::VX_Error(fmt::format("Request TimeOut: Current:{0}    Stamp: {1} ", now, it->stamp));
             expired = std::move(*it);
-            m_Shared->handles.erase(it);
+            m_Shared->m_ListAsyncHandle.erase(it);
             break;
         }
     }
@@ -221,7 +222,7 @@ bool WebRequest::VX_UploadFile(const std::string& url, const std::string& filePa
     int id = GID();
     {
         std::lock_guard lock(m_Shared->handleLock);
-        m_Shared->handles.push_back({id, Pellor::Time::TickCount(), timeOut, nullptr, callback});
+        m_Shared->m_ListAsyncHandle.push_back({id, Pellor::Time::TickCount(), timeOut, nullptr, callback});
     }
     try {
         std::ifstream in(filePath, std::ios::binary);
@@ -250,7 +251,7 @@ void WebRequest::VX_Clear() {
         {
             std::lock_guard lock(m_Shared->handleLock);
             m_Shared->generation.fetch_add(1);
-            running.swap(m_Shared->handles);
+            running.swap(m_Shared->m_ListAsyncHandle);
         }
         for (auto& h : running) {
             try {

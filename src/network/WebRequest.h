@@ -84,9 +84,9 @@ private:
     };
     // What completions on the HTTP worker reach; it outlives the client while they run.
     struct Shared {
-        std::mutex handleLock;  // the in-flight lock
-        std::vector<AsyncRequestStruct> handles;
-        std::atomic<uint64_t> generation{0};  // moves on at every clear
+        std::mutex handleLock;                              // the in-flight lock
+        std::vector<AsyncRequestStruct> m_ListAsyncHandle;  // in flight
+        std::atomic<uint64_t> generation{0};                // moves on at every clear
     };
 
     static int GID() { return m_UID.fetch_add(1); }

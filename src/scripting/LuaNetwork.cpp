@@ -47,10 +47,15 @@ std::string Str(lua_State* L, int i) {
     return s ? std::string(s, n) : std::string();
 }
 
+// A missing buffer is the script error.
+void VX_ASSERT_BYTESBUFFER(const CBytesBuffer* buffer) {
+    if (!buffer) throw std::runtime_error("CBytesBuffer is Null");
+}
+
 // The buffer named by argument 1, or the script error.
 CBytesBuffer* VX_getCBytesBufferInPool(lua_State* L) {
     auto buf = LuaNetwork::buffers().VX_Get(Id(L, 1));
-    if (!buf) throw std::runtime_error("CBytesBuffer is Null");
+    VX_ASSERT_BYTESBUFFER(buf.get());
     return buf.get();
 }
 
@@ -107,7 +112,7 @@ VARNIX_GUARDED(VX_sendTo, {
     std::string host = Str(L, 1);
     int port = Int(L, 2), protocol = Int(L, 3), corcode = Int(L, 4);
     auto buf = LuaNetwork::buffers().VX_Get(Id(L, 5));
-    if (!buf) throw std::runtime_error("CBytesBuffer is Null");
+    VX_ASSERT_BYTESBUFFER(buf.get());
     std::span<const uint8_t> body = buf->Buffer().first(static_cast<size_t>(buf->DataSize()));
     NetworkSystem::VX_GetInstance()->VX_SendMessage(host, port, protocol, corcode, body, static_cast<int>(body.size()));
     return 0;
@@ -162,12 +167,16 @@ void CallSafely(const std::shared_ptr<Pellor::Script::LuaCallback>& fn, std::ini
     }
 }
 
+// The shared completion of "HttpGet", "HttpPost" and "HttpUpload": the code and the body as text.
+void VX_OnHttpResponse(const std::shared_ptr<Pellor::Script::LuaCallback>& fn, int retcode,
+                       const std::optional<Bytes>& param) {
+    std::string text = param ? std::string(param->begin(), param->end()) : std::string();
+    CallSafely(fn, {retcode, text});
+}
+
 DelegateResponse TextResponse(std::shared_ptr<Pellor::Script::LuaCallback> fn) {
     if (!fn) return {};
-    return [fn](int code, const std::optional<Bytes>& bytes) {
-        std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-        CallSafely(fn, {code, text});
-    };
+    return [fn](int code, const std::optional<Bytes>& bytes) { VX_OnHttpResponse(fn, code, bytes); };
 }
 
 VARNIX_GUARDED(VX_httpGet, {

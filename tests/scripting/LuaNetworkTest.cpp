@@ -82,34 +82,40 @@ TEST_F(CNetwork, BuffersAndTheCodecFromScripts) {
 }
 
 TEST_F(CNetwork, ThreadedPacketsReachOnHandleProtocolWithTheirBodyLent) {
-    TestSupport::LoopbackPeer server(false, false);
-    int port = server.port();
-    state.Run("assert(CNetwork.AddConnection('127.0.0.1', " + std::to_string(port) + ", 2000, 0))");
-    Pump([&] { return Eval("CNetwork.CheckConnected('127.0.0.1', " + std::to_string(port) + ")") == "true"; });
-    state.Run(
-        "local b = CNetwork.CreateBytesBuffer() CNetwork.writestring(b, 'login') "
-        "CNetwork.SendTo('127.0.0.1', " +
-        std::to_string(port) + ", 7, 11, b)");
-    Pump([&] { return server.Received().size() >= 18 + 18 + 6; });
-    std::string got = server.Received();
-    ASSERT_GE(got.size(), 42u);
-    EXPECT_EQ(got.substr(36), std::string("\x05login", 6)) << "after the heartbeat and the packet's header";
-    // The server answers: id 9, retCode 0, corCode 11, a string body.
-    std::string reply = std::string("\xC0\x07\x43\x45\x00\x00\x00\x09\x00\x00\x00\x00\x00\x0B\x00\x00\x00\x03", 18) +
-                        std::string("\x02ok", 3);
-    server.Send(reply);
-    state.Run(
-        "got = nil function OnHandleProtocol(id, ret, cor, buf) got = id .. ':' .. cor .. ':' .. "
-        "CNetwork.readstring(buf) lent = buf end");
-    lua_getglobal(state.L(), "OnHandleProtocol");
-    int fn = luaL_ref(state.L(), LUA_REGISTRYINDEX);
-    Pump([&] {
-        LuaNetwork::VX_Update(state.L(), fn);
-        return Eval("got") != "nil";
-    });
-    EXPECT_EQ(Eval("got"), "9:11:ok");
-    EXPECT_NE(Eval("CNetwork.readstring(lent)").find("CBytesBuffer is Null"), std::string::npos)
-        << "the body is lent for the call only";
+    for (int udp = 0; udp <= 1; ++udp) {
+        SCOPED_TRACE(udp ? "over UDP" : "over TCP");
+        TestSupport::LoopbackPeer server(udp == 1, false);
+        int port = server.port();
+        state.Run("assert(CNetwork.AddConnection('127.0.0.1', " + std::to_string(port) + ", 2000, " +
+                  std::to_string(udp) + "))");
+        Pump([&] { return Eval("CNetwork.CheckConnected('127.0.0.1', " + std::to_string(port) + ")") == "true"; });
+        state.Run(
+            "local b = CNetwork.CreateBytesBuffer() CNetwork.writestring(b, 'login') "
+            "CNetwork.SendTo('127.0.0.1', " +
+            std::to_string(port) + ", 7, 11, b)");
+        Pump([&] { return server.Received().size() >= 18 + 18 + 6; });
+        std::string got = server.Received();
+        ASSERT_GE(got.size(), 42u);
+        EXPECT_EQ(got.substr(36), std::string("\x05login", 6)) << "after the heartbeat and the packet's header";
+        // The server answers: id 9, retCode 0, corCode 11, a string body.
+        std::string reply =
+            std::string("\xC0\x07\x43\x45\x00\x00\x00\x09\x00\x00\x00\x00\x00\x0B\x00\x00\x00\x03", 18) +
+            std::string("\x02ok", 3);
+        server.Send(reply);
+        state.Run(
+            "got = nil function OnHandleProtocol(id, ret, cor, buf) got = id .. ':' .. cor .. ':' .. "
+            "CNetwork.readstring(buf) lent = buf end");
+        lua_getglobal(state.L(), "OnHandleProtocol");
+        int fn = luaL_ref(state.L(), LUA_REGISTRYINDEX);
+        Pump([&] {
+            LuaNetwork::VX_Update(state.L(), fn);
+            return Eval("got") != "nil";
+        });
+        EXPECT_EQ(Eval("got"), "9:11:ok");
+        EXPECT_NE(Eval("CNetwork.readstring(lent)").find("CBytesBuffer is Null"), std::string::npos)
+            << "the body is lent for the call only";
+        luaL_unref(state.L(), LUA_REGISTRYINDEX, fn);
+    }
 }
 
 TEST_F(CNetwork, ThreadedDownloadsWriteByRenameAndUploadsOfMissingFilesFailAtOnce) {

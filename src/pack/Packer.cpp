@@ -118,19 +118,6 @@ void CheckName(const std::string& label, const std::string& name) {
 
 // ---- settings ----------------------------------------------------------------------------
 
-// As the configuration step decides: plain text starts, after white space and a byte-order
-// mark, with a section or a comment within its first 8 bytes; anything else is scrambled.
-bool IsPlainSettings(const Bytes& b) {
-    size_t start = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-    size_t end = std::min(b.size(), start + 8);
-    for (size_t i = start; i < end; ++i) {
-        uint8_t c = b[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') continue;
-        return c == '[' || c == '#';
-    }
-    return false;
-}
-
 struct Settings {
     std::string mode = "base";
     int32_t encKey = 0;
@@ -150,7 +137,8 @@ struct Keys {
 
 Keys ReadKeys(const std::string& file, const Bytes& raw) {
     Bytes b = raw;
-    if (!IsPlainSettings(b)) GHelper::VX_BytesKey(b, static_cast<uint32_t>(GlobalSettings::ConfigEncBKey()));
+    if (!GlobalSettings::IsPlainSettings(b))
+        GHelper::VX_BytesKey(b, static_cast<uint32_t>(GlobalSettings::ConfigEncBKey()));
     size_t skip = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
     ConfigFile c;
     c.VX_OpenString(std::string(b.begin() + static_cast<std::ptrdiff_t>(skip), b.end()));

@@ -32,10 +32,9 @@ bool StartsWithBom(const std::vector<uint8_t>& b) {
     return b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
 }
 
-// Plain settings text starts, after white space, with a section or a comment within its
-// first 8 bytes. The byte-order mark comes off first: read as text it is no white space,
-// and a plain file saved with one would otherwise be taken for scrambled and lost.
-bool IsPlainSettings(const std::vector<uint8_t>& b) {
+}  // namespace
+
+bool GlobalSettings::IsPlainSettings(const std::vector<uint8_t>& b) {
     size_t start = StartsWithBom(b) ? kBom.size() : 0;
     size_t end = std::min(b.size(), start + 8);
     for (size_t i = start; i < end; ++i) {
@@ -45,8 +44,6 @@ bool IsPlainSettings(const std::vector<uint8_t>& b) {
     }
     return false;
 }
-
-}  // namespace
 
 int GlobalSettings::ConfigEncBKey() {
     static_assert(static_cast<uint32_t>(VARNIX_CONFIG_ENC_BKEY) != 0, "the settings-scrambling key must not be 0");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/message/MsgDataStruct.h"
 #include "engine/math/Vector.h"
@@ -72,6 +73,10 @@ public:
     static ConfigFile* UserConfig() { return s_UserConfig.get(); }
     static bool IsApplicationQuit() { return s_IsApplicationQuit; }
     static void SetApplicationQuit() { s_IsApplicationQuit = true; }
+    // Whether settings bytes are plain text: after a byte-order mark and white space, a
+    // section or a comment within the first 8 bytes. Anything else is scrambled. The
+    // packing tool decides by the same rule.
+    static bool IsPlainSettings(const std::vector<uint8_t>& bytes);
     // The settings-scrambling key, a build setting shared with the packing tool.
     static int ConfigEncBKey();
     // The second step of every start-up pass.

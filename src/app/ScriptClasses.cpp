@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/device/ScriptDevice.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -54,6 +55,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Graphic::StaticClass(),
         &Pellor::Image::StaticClass(),
         &Pellor::Text::StaticClass(),
+        &Pellor::ScriptDevice::StaticClass(),
         // The framework module, in its order.
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),

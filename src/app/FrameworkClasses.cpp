@@ -11,6 +11,7 @@
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
+#include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::App {
 
@@ -25,6 +26,8 @@ void RegisterFrameworkClasses() {
              &VendorSDK::StaticClass(),
              &AssetsLanDataBase::StaticClass(),
              &EntityObject::StaticClass(),
+             &UIObject::StaticClass(),
+             &UIUpdateGroup::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

@@ -27,6 +27,7 @@
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::App {
 
@@ -60,6 +61,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),
         &EntityObject::StaticClass(),
+        &UIObject::StaticClass(),
+        &UIUpdateGroup::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),

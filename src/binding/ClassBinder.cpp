@@ -188,17 +188,25 @@ int ToString(lua_State* L) {
 // interpreter can compile the lookups.
 constexpr const char* kFactory = R"(
 local error, tostring = error, tostring
+local type = type
 local methods, getters, setters, cname = ...
+-- Key-addressed groups read and write the elements they map under names they lack.
+local gui, sui = methods[".gui"], methods[".sui"]
 local function index(self, k)
   local m = methods[k]
   if m ~= nil then return m end
   local g = getters[k]
   if g ~= nil then return g(self) end
+  if gui ~= nil and type(k) == "string" then return gui(self, k) end
   return nil
 end
 local function newindex(self, k, v)
   local s = setters[k]
   if s ~= nil then return s(self, v) end
+  if sui ~= nil and type(k) == "string" and getters[k] == nil then
+    sui(self, k, v)
+    return
+  end
   if getters[k] ~= nil then error("'" .. tostring(k) .. "' of " .. cname .. " is read-only", 2) end
   error("cannot set '" .. tostring(k) .. "' on " .. cname, 2)
 end

@@ -24,29 +24,49 @@
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
+#include "engine/toolkit/UIBehaviour.h"
 
 namespace Pellor {
 
 void RegisterEngineClasses() {
     for (const ClassInfo* c : {
-             &Object::StaticClass(),         &SceneObject::StaticClass(),
-             &Component::StaticClass(),      &Transform::StaticClass(),
-             &Behaviour::StaticClass(),      &RectTransform::StaticClass(),
-             &Camera::StaticClass(),         &Material::StaticClass(),
-             &Shader::StaticClass(),         &Texture::StaticClass(),
-             &Texture2D::StaticClass(),      &RenderTexture::StaticClass(),
-             &Mesh::StaticClass(),           &Renderer::StaticClass(),
-             &MeshFilter::StaticClass(),     &MeshRenderer::StaticClass(),
-             &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
-             &Asset::StaticClass(),          &BytesAsset::StaticClass(),
-             &Template::StaticClass(),       &PackageManifest::StaticClass(),
-             &Canvas::StaticClass(),         &CanvasScaler::StaticClass(),
-             &Graphic::StaticClass(),        &Image::StaticClass(),
-             &Font::StaticClass(),           &Text::StaticClass(),
-             &EventSystem::StaticClass(),    &GraphicRaycaster::StaticClass(),
-             &LineRenderer::StaticClass(),   &TrailRenderer::StaticClass(),
-             &ParticleSystem::StaticClass(), &AudioClip::StaticClass(),
-             &SoundSource::StaticClass(),    &AudioListener::StaticClass(),
+             &Object::StaticClass(),
+             &SceneObject::StaticClass(),
+             &Component::StaticClass(),
+             &Transform::StaticClass(),
+             &Behaviour::StaticClass(),
+             &RectTransform::StaticClass(),
+             &Camera::StaticClass(),
+             &Material::StaticClass(),
+             &Shader::StaticClass(),
+             &Texture::StaticClass(),
+             &Texture2D::StaticClass(),
+             &RenderTexture::StaticClass(),
+             &Mesh::StaticClass(),
+             &Renderer::StaticClass(),
+             &MeshFilter::StaticClass(),
+             &MeshRenderer::StaticClass(),
+             &SpriteRenderer::StaticClass(),
+             &Sprite::StaticClass(),
+             &Asset::StaticClass(),
+             &BytesAsset::StaticClass(),
+             &Template::StaticClass(),
+             &PackageManifest::StaticClass(),
+             &Canvas::StaticClass(),
+             &CanvasScaler::StaticClass(),
+             &Graphic::StaticClass(),
+             &Image::StaticClass(),
+             &Font::StaticClass(),
+             &Text::StaticClass(),
+             &UIBehaviour::StaticClass(),
+             &EventSystem::StaticClass(),
+             &GraphicRaycaster::StaticClass(),
+             &LineRenderer::StaticClass(),
+             &TrailRenderer::StaticClass(),
+             &ParticleSystem::StaticClass(),
+             &AudioClip::StaticClass(),
+             &SoundSource::StaticClass(),
+             &AudioListener::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -30,9 +32,11 @@
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/PackageStream.h"
 #include "engine/assets/PackageWriter.h"
+#include "engine/assets/Template.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Texture.h"
 #include "pack/Zip.h"
+#include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::Pack {
 
@@ -265,6 +269,68 @@ public:
     void CheckAll() {
         for (const SourceAsset& a : m_Assets)
             if (a.doc && !Build(a)) Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
+    }
+
+    // Writes into each template the element lists of its UI groups, as the run time reads
+    // them: references from the template's root to the keyed elements of each group.
+    void FillGroupLists(std::vector<SourceAsset>& assets) {
+        for (SourceAsset& a : assets) {
+            if (!a.doc || Pellor::JsonAsset::IsData(*a.doc)) continue;
+            auto built = m_Built.find(a.name);
+            auto* tmpl = built == m_Built.end() ? nullptr : dynamic_cast<Pellor::Template*>(built->second.get());
+            Pellor::SceneObject* root = tmpl ? tmpl->root() : nullptr;
+            if (!root) continue;
+            std::vector<Pellor::Component*> groups;
+            root->GetComponentsInChildren(UIUpdateGroup::StaticClass(), true, groups);
+            if (groups.empty()) continue;
+            auto json = nlohmann::ordered_json::parse(a.bytes.begin(), a.bytes.end());
+            for (Pellor::Component* c : groups) {
+                auto* group = static_cast<UIUpdateGroup*>(c);
+                std::vector<Pellor::Ref<Pellor::Object>> list;
+                UIUpdateTools::VX_BuildUpdateList(group, list);
+                nlohmann::ordered_json refs = nlohmann::ordered_json::array();
+                for (const auto& ref : list) {
+                    auto* element = static_cast<Pellor::Component*>(ref.Get());
+                    std::string path = PathFromRoot(root, element->transform());
+                    const Pellor::ClassInfo& cls = element->GetClass();
+                    // The loader finds the first object on a path and the first component of a type.
+                    Pellor::Transform* found = path.empty() ? root->transform() : root->transform()->Find(path);
+                    if (!found || found->sceneObject()->GetComponent(cls) != element)
+                        Refuse(
+                            fmt::format("{0}: the keyed element \"{1}\" at \"{2}\" cannot be referred to: give "
+                                        "its object a name its siblings do not have, and one {3} an object",
+                                        a.file, static_cast<IUIUpdate*>(dynamic_cast<IUIUpdate*>(element))->updateKey(),
+                                        path, cls.name()));
+                    refs.push_back({{"object", path}, {"component", cls.name()}});
+                }
+                nlohmann::ordered_json* node = &json;
+                for (int index : ChildIndexPath(root, group->transform())) node = &(*node)["children"][index];
+                int same = 0;
+                for (Pellor::Component* k : group->sceneObject()->components()) {
+                    if (k == group) break;
+                    if (&k->GetClass() == &group->GetClass()) ++same;
+                }
+                for (auto& comp : (*node)["components"])
+                    if (comp.value("type", "") == group->GetClass().name() && same-- == 0) {
+                        comp["m_ListUpdateUI"] = refs;
+                        break;
+                    }
+            }
+            std::string text = json.dump(1);
+            a.bytes.assign(text.begin(), text.end());
+        }
+    }
+
+    static std::string PathFromRoot(Pellor::SceneObject* root, Pellor::Transform* t) {
+        std::string path;
+        for (; t && t != root->transform(); t = t->parent())
+            path = path.empty() ? t->sceneObject()->name() : t->sceneObject()->name() + "/" + path;
+        return path;
+    }
+    static std::vector<int> ChildIndexPath(Pellor::SceneObject* root, Pellor::Transform* t) {
+        std::vector<int> path;
+        for (; t && t != root->transform(); t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+        return path;
     }
 
     // Package name to the packages its assets refer to.
@@ -532,6 +598,7 @@ void Pack(const PackOptions& opt) {
     {
         Checker checker(assets);
         checker.CheckAll();
+        checker.FillGroupLists(assets);
         deps = checker.dependencies();
     }
     std::map<std::string, Pellor::PackageWriter> packages;

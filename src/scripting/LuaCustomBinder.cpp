@@ -127,7 +127,7 @@ void LuaCustomBinder::VX_RegisterGFunction(lua_State* L) {
 
 void LuaCustomBinder::VX_Bind(lua_State* L) {
     VX_RegisterGFunction(L);
-    // The UI members (".gui", ".sui") join here with the user interface.
+    // The UI groups' key accessors (".gui", ".sui") come with their classes' descriptions.
     LuaNetwork::VX_Register(L);
 }
 

@@ -12,7 +12,6 @@ function MainStart()
     local title = Varnix.AssetSystem.GetInstance():LoadObject("ui_arena_title")
     if title then
         title.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
-        local b = title.transform:Find("banner") print("dbg", title.layer, b and b.sceneObject.layer, b and b.sceneObject:GetComponent("Image"), b and b.sceneObject:GetComponent("Image").canvas, title.activeInHierarchy, title.transform.parent)
         local label = title.transform:Find("banner/title")
         if label then
             label.sceneObject:GetComponent("Text").text = Varnix.LanguageDB.GetInstance():Lan("lb_arena_title")

@@ -140,6 +140,7 @@ void Graphic::Describe(Class<Graphic>& c) {
         .Property<&Graphic::raycastTarget, &Graphic::setRaycastTarget>("raycastTarget")
         .Property<&Graphic::rectTransform>("rectTransform")
         .Property<&Graphic::canvas>("canvas")
+        .Property<&Graphic::canvasRendererColor, &Graphic::SetCanvasRendererColor>("canvasRendererColor")
         .Method<&Graphic::SetVerticesDirty>("SetVerticesDirty")
         .Method<&Graphic::SetAllDirty>("SetAllDirty");
 }

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "binding/Convert.h"
+#include "engine/object/Log.h"
 
 namespace Pellor::Script {
 
@@ -37,6 +38,9 @@ void LuaCallback::Push(lua_State* L) const {
 
 Value LuaCallback::Call(std::span<const Value> args) {
     if (!alive()) return Value();
+    // Inside a query that the scripts called in their compiled way, the interpreter's stack
+    // is not ours to use until that call is back.
+    if (Log::t_CompiledScriptCalls > 0) throw ScriptError("a script function cannot be called from inside a query");
     if (m_State->lent() && !m_State->IsLoaderThread()) {
         // The interpreter is loading modules on its own thread: this call waits until then.
         std::vector<Value> copy(args.begin(), args.end());

@@ -37,7 +37,8 @@ struct OpaqueBox {
 };
 
 namespace Registry {
-enum Slot { kState, kObjects, kMetas, kOpaque, kMarker, kValueMetas, kSlots };
+// kFastHandles: the function that gives a new box its compiled-call handle (ClassBinder).
+enum Slot { kState, kObjects, kMetas, kOpaque, kMarker, kValueMetas, kFastHandles, kSlots };
 void* Key(Slot s);
 void Setup(lua_State* L);
 void SetValueMetas(lua_State* L, const int* refs);

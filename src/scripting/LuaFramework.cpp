@@ -13,6 +13,7 @@
 #include "core/time/GTime.h"
 #include "core/util/GHelper.h"
 #include "engine/device/Device.h"
+#include "engine/object/Log.h"
 #include "engine/object/Time.h"
 #include "scripting/LuaCustomBinder.h"
 #include "scripting/LuaNetwork.h"
@@ -249,6 +250,12 @@ void LuaFramework::VX_CallLuaFunction(const std::string& method) {
 void LuaFramework::Call(const std::string& eventId, const Pellor::Value* first, const MessageArgs* args) {
     if (lfHandleEventMsg < 0 || !m_Luastate) {
         Debugger::VX_Error("HandleLuaEvent,lua call function is null");
+        return;
+    }
+    if (Pellor::Log::t_CompiledScriptCalls > 0) {
+        // A query the scripts called in their compiled way sent it: the interpreter's stack
+        // is not ours to use until that call is back.
+        Debugger::VX_Error(fmt::format("HandleLuaEvent[{0}] sent from inside a script's query is dropped", eventId));
         return;
     }
     lua_State* L = m_Luastate->L();

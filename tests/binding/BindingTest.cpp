@@ -34,6 +34,13 @@ public:
     static void SetTotal(int t) { s_Total = t; }
     static int Square(int x) { return x * x; }
     Gadget* Self() { return this; }
+    // A query the binding may call in its compiled way.
+    mutable int queries = 0;
+    float Scaled(float k) const {
+        ++queries;
+        if (k < 0) throw ScriptError("no negative scale");
+        return speed * k;
+    }
 };
 int Gadget::s_Total = 0;
 
@@ -52,6 +59,7 @@ void Gadget::Describe(Class<Gadget>& c) {
         .Method<&Gadget::SetHandler>("SetHandler")
         .Method<&Gadget::Self>("Self")
         .Method<&Gadget::Square>("Square")
+        .Method<&Gadget::Scaled>("Scaled")
         .Property<&Gadget::Total, &Gadget::SetTotal>("Total");
 }
 PELLOR_DEFINE_CLASS(Gadget)
@@ -181,3 +189,32 @@ TEST_F(Binding, CallbacksCallBackAndGoInertWithTheirInterpreter) {
 }
 
 }  // namespace
+
+// Numbers, vectors and queries take a compiled path once loops get hot; it must give what
+// the plain path gives, and its errors too.
+TEST_F(Binding, HotLoopsGiveTheSameValuesAndErrors) {
+    gadget->speed = 1.5f;
+    gadget->target = {1, 2, 3};
+    EXPECT_EQ(Eval("(function() local s = 0 for i = 1, 500 do s = s + g.speed + g.target.z + g:Scaled(2) "
+                   "end return s end)()"),
+              "3750");
+    EXPECT_EQ(gadget->queries, 500);
+    gadget->queries = 0;
+    std::string e = Eval("(function() for i = 1, 500 do g:Scaled(i < 400 and 1 or -1) end end)()");
+    EXPECT_NE(e.find("no negative scale"), std::string::npos) << e;
+    EXPECT_EQ(gadget->queries, 400) << "a failing query runs once";
+    // Another class's object, a non-object and a destroyed one fail as in the plain path.
+    Push("t", obj->transform());
+    e = Eval("(function() for i = 1, 500 do local x = (i < 450 and g or t).speed end end)()");
+    EXPECT_EQ(e, "");
+    e = Eval("(function() for i = 1, 500 do Varnix.Gadget.Scaled(i < 450 and g or t, 1) end end)()");
+    EXPECT_NE(e.find("expected"), std::string::npos) << e;
+    e = Eval("(function() for i = 1, 500 do Varnix.Gadget.Scaled(i < 450 and g or 5, 1) end end)()");
+    EXPECT_NE(e.find("error"), std::string::npos) << e;
+    state->Run("function loop(n) local s = 0 for i = 1, n do s = s + g.speed end return s end");
+    EXPECT_EQ(Eval("loop(300)"), "450");
+    Scene::Get().Destroy(obj);
+    Engine::Get().Frame(1.0f / 60);
+    e = Eval("loop(300)");
+    EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+}

@@ -187,6 +187,8 @@ int OnFrame(void* data, uintptr_t, const char*, int lineno, const char* function
 
 std::string Debugger::VX_StackTrace(int skip) {
     std::string out;
+    // Frames of compiled script code carry no unwind tables: the walk stops at our own.
+    if (Pellor::Log::t_CompiledScriptCalls > 0) return "(called from compiled script code)\n";
     if (backtrace_state* s = State()) {
         Walk w{&out, skip + 1, false};
         backtrace_full(s, 0, OnFrame, nullptr, &w);

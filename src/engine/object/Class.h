@@ -166,6 +166,8 @@ struct MethodInfo {
     const TypeDesc* result = nullptr;
     // Reads the arguments from index 0, pushes the results, returns their count.
     int (*call)(ScriptArgs&, void* self) = nullptr;
+    // A const member function: a query, which the binding may call in its compiled way.
+    bool isQuery = false;
 };
 
 class EnumInfo {
@@ -596,6 +598,7 @@ struct MethodThunk<T, F> {
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
     static constexpr bool isStatic = false;
+    static constexpr bool isQuery = true;
 };
 template <typename T, typename R, typename... A, R (*F)(A...)>
 struct MethodThunk<T, F> {
@@ -769,6 +772,7 @@ public:
         m.params = MT::Params();
         m.result = MT::Result();
         m.call = &MT::Call;
+        if constexpr (requires { MT::isQuery; }) m.isQuery = MT::isQuery;
         m_Info.m_Methods.push_back(std::move(m));
         return *this;
     }

@@ -19,6 +19,9 @@ inline void Warning(std::string_view m) { Write(LogKind::Warning, m); }
 inline void Info(std::string_view m) { Write(LogKind::Log, m); }
 // An exception caught at an engine entry point (a behaviour's hook, a routine).
 void Exception(std::string_view where);
+// Above this thread's current native frames lies compiled script code, while this is above
+// 0: native stack walks must not cross it, and nothing may call into the scripts.
+inline thread_local int t_CompiledScriptCalls = 0;
 }  // namespace Log
 
 }  // namespace Pellor

@@ -1,6 +1,10 @@
 #include "engine/EngineClasses.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
@@ -16,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
@@ -29,24 +34,47 @@ namespace Pellor {
 
 void RegisterEngineClasses() {
     for (const ClassInfo* c : {
-             &Object::StaticClass(),         &SceneObject::StaticClass(),
-             &Component::StaticClass(),      &Transform::StaticClass(),
-             &Behaviour::StaticClass(),      &RectTransform::StaticClass(),
-             &Camera::StaticClass(),         &Material::StaticClass(),
-             &Shader::StaticClass(),         &Texture::StaticClass(),
-             &Texture2D::StaticClass(),      &RenderTexture::StaticClass(),
-             &Mesh::StaticClass(),           &Renderer::StaticClass(),
-             &MeshFilter::StaticClass(),     &MeshRenderer::StaticClass(),
-             &SpriteRenderer::StaticClass(), &Sprite::StaticClass(),
-             &Asset::StaticClass(),          &BytesAsset::StaticClass(),
-             &Template::StaticClass(),       &PackageManifest::StaticClass(),
-             &Canvas::StaticClass(),         &CanvasScaler::StaticClass(),
-             &Graphic::StaticClass(),        &Image::StaticClass(),
-             &Font::StaticClass(),           &Text::StaticClass(),
-             &EventSystem::StaticClass(),    &GraphicRaycaster::StaticClass(),
-             &LineRenderer::StaticClass(),   &TrailRenderer::StaticClass(),
-             &ParticleSystem::StaticClass(), &AudioClip::StaticClass(),
-             &SoundSource::StaticClass(),    &AudioListener::StaticClass(),
+             &Object::StaticClass(),
+             &SceneObject::StaticClass(),
+             &Component::StaticClass(),
+             &Transform::StaticClass(),
+             &Behaviour::StaticClass(),
+             &RectTransform::StaticClass(),
+             &Camera::StaticClass(),
+             &Material::StaticClass(),
+             &Shader::StaticClass(),
+             &Texture::StaticClass(),
+             &Texture2D::StaticClass(),
+             &RenderTexture::StaticClass(),
+             &Mesh::StaticClass(),
+             &Renderer::StaticClass(),
+             &MeshFilter::StaticClass(),
+             &MeshRenderer::StaticClass(),
+             &SpriteRenderer::StaticClass(),
+             &Sprite::StaticClass(),
+             &Asset::StaticClass(),
+             &BytesAsset::StaticClass(),
+             &Template::StaticClass(),
+             &PackageManifest::StaticClass(),
+             &Canvas::StaticClass(),
+             &CanvasScaler::StaticClass(),
+             &Graphic::StaticClass(),
+             &Image::StaticClass(),
+             &Font::StaticClass(),
+             &Text::StaticClass(),
+             &EventSystem::StaticClass(),
+             &GraphicRaycaster::StaticClass(),
+             &LineRenderer::StaticClass(),
+             &TrailRenderer::StaticClass(),
+             &ParticleSystem::StaticClass(),
+             &AudioClip::StaticClass(),
+             &SoundSource::StaticClass(),
+             &AudioListener::StaticClass(),
+             &SkinnedMeshRenderer::StaticClass(),
+             &Model::StaticClass(),
+             &AnimationClip::StaticClass(),
+             &Animator::StaticClass(),
+             &Animation::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

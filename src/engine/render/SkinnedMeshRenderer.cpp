@@ -22,7 +22,8 @@ void SkinnedMeshRenderer::Skin(std::vector<Vector3>& positions, std::vector<Vect
     bool hasNormals = nrm.size() == pos.size();
     bool skinned = weights.size() == pos.size();
     // One matrix per bone: mesh space to world space as the bone stands now.
-    std::vector<Matrix4x4> skin(m_Bones.size(), world);
+    std::vector<Matrix4x4>& skin = m_SkinMatrices;
+    skin.assign(m_Bones.size(), world);
     for (size_t b = 0; b < m_Bones.size(); ++b) {
         const Transform* t = m_Bones[b].Get();
         if (t && b < bind.size()) skin[b] = t->localToWorldMatrix() * bind[b];

@@ -44,6 +44,7 @@ private:
     std::vector<Ref<Transform>> m_Bones;
     Ref<Transform> m_RootBone;
     mutable std::vector<Vector3> m_Positions, m_Normals;
+    mutable std::vector<Matrix4x4> m_SkinMatrices;  // scratch, kept so that a frame allocates nothing
     mutable int m_SkinnedFrame = -1;
     mutable const Mesh* m_SkinnedMesh = nullptr;
     mutable uint32_t m_SkinnedVersion = 0;

@@ -7,6 +7,9 @@
 #include "core/settings/GlobalSettings.h"
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/SoundSource.h"
@@ -17,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
@@ -49,6 +53,10 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::LineRenderer::StaticClass(),
         &Pellor::TrailRenderer::StaticClass(),
         &Pellor::ParticleSystem::StaticClass(),
+        &Pellor::SkinnedMeshRenderer::StaticClass(),
+        &Pellor::AnimationClip::StaticClass(),
+        &Pellor::Animator::StaticClass(),
+        &Pellor::Animation::StaticClass(),
         &Pellor::AudioClip::StaticClass(),
         &Pellor::SoundSource::StaticClass(),
         &Pellor::AudioListener::StaticClass(),

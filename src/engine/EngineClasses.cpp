@@ -1,6 +1,10 @@
 #include "engine/EngineClasses.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
@@ -16,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
@@ -67,6 +72,11 @@ void RegisterEngineClasses() {
              &AudioClip::StaticClass(),
              &SoundSource::StaticClass(),
              &AudioListener::StaticClass(),
+             &SkinnedMeshRenderer::StaticClass(),
+             &Model::StaticClass(),
+             &AnimationClip::StaticClass(),
+             &Animator::StaticClass(),
+             &Animation::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -29,6 +29,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/JsonAsset.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/PackageStream.h"
 #include "engine/assets/PackageWriter.h"
@@ -257,6 +258,7 @@ std::vector<SourceAsset> ReadAssets(const fs::path& project) {
 }
 
 bool IsImage(const std::string& ext) { return ext == ".png" || ext == ".jpg"; }
+bool IsModel(const std::string& ext) { return ext == ".glb" || ext == ".gltf"; }
 
 // Builds every JSON asset through the class registry, as the engine's loader will, with
 // references resolved among the project's assets; notes which packages refer to which.
@@ -268,7 +270,8 @@ public:
 
     void CheckAll() {
         for (const SourceAsset& a : m_Assets)
-            if (a.doc && !Build(a)) Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
+            if ((a.doc || IsModel(a.ext)) && !Build(a))
+                Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
     }
 
     // Writes into each template the element lists of its UI groups, as the run time reads
@@ -358,7 +361,15 @@ private:
     std::shared_ptr<Pellor::Object> Build(const SourceAsset& a) {
         if (auto it = m_Built.find(a.name); it != m_Built.end()) return it->second;
         std::shared_ptr<Pellor::Object> made;
-        if (!a.doc) {
+        if (IsModel(a.ext)) {
+            // Loaded as the player will load it, so that a broken model never ships.
+            std::string error;
+            made = Pellor::Model::Load(a.name, a.bytes, error);
+            if (!made) {
+                if (m_Failure.empty()) m_Failure = fmt::format("{0}: {1}", a.file, error);
+                return nullptr;
+            }
+        } else if (!a.doc) {
             // What a reference to this file will meet at run time: a texture for a picture,
             // the bytes for anything else.
             if (IsImage(a.ext))
@@ -606,7 +617,8 @@ void Pack(const PackOptions& opt) {
     for (SourceAsset& a : assets) {
         auto [it, fresh] = packages.try_emplace(a.package, a.package);
         if (fresh) packageOrigin[a.package] = a.file;
-        Pellor::AssetKind kind = !a.doc                              ? Pellor::AssetKind::Bytes
+        Pellor::AssetKind kind = IsModel(a.ext)                      ? Pellor::AssetKind::Model
+                                 : !a.doc                            ? Pellor::AssetKind::Bytes
                                  : Pellor::JsonAsset::IsData(*a.doc) ? Pellor::AssetKind::Data
                                                                      : Pellor::AssetKind::Template;
         it->second.AddAsset(a.name, kind, std::move(a.bytes));

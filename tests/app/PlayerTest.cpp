@@ -136,7 +136,7 @@ TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
 
 // The example game end to end: packed, started, its title template loaded by its script onto
 // the built-in canvas, with the text from its language table.
-TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
+TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitleAndItsTotem) {
     fs::path app = dir / "arena", shot = dir / "arena.png";
     Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
     ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
@@ -161,6 +161,12 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
         for (int x = 50; x < 400; ++x)
             if (Pellor::Color32 p = picture->GetPixel32(x, y); p.r > 200 && p.g > 150 && p.b < 120) ++gold;
     EXPECT_GT(gold, 500) << "the title's letters";
+    // The totem below the banner: its foot, and its arm on its right (the screen's right: the
+    // scene camera looks at its back).
+    Pellor::Color32 foot = picture->GetPixel32(225, 100), arm = picture->GetPixel32(285, 135);
+    EXPECT_TRUE(foot.r > 130 && foot.r > foot.g + 40 && foot.g > foot.b) << "the totem's foot";
+    EXPECT_TRUE(arm.b > 130 && arm.b > arm.r + 60) << "the totem's arm";
+    EXPECT_EQ(picture->GetPixel32(165, 135), Pellor::Color32(0, 0, 0, 255)) << "no arm on its left";
 }
 
 // Whether a running player has loaded a GL driver, which happens only when it makes a context.

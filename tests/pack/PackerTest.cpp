@@ -279,6 +279,14 @@ TEST_F(PackerTest, BadProjectsAreRefusedNamingTheFileAndFieldAndLeaveTheEarlierO
          "Assets/ui_atlas_main.json: texture: asset \"obj_landatabase\" is a AssetsLanDataBase, not a Texture2D"},
         {"bad JSON", [](PackerTest& t) { t.Put("Assets/ui_view_shop.json", "{\"name\": "); },
          "Assets/ui_view_shop.json: not valid JSON"},
+        {"broken model", [](PackerTest& t) { t.Put("Assets/hero.glb", "glTF but no more"); },
+         "Assets/hero.glb: not a glTF 2.0 model"},
+        {"model that refers to an outside file",
+         [](PackerTest& t) {
+             t.Put("Assets/hero.gltf",
+                   R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4, "uri": "../secret.bin"}]})");
+         },
+         "it refers to the outside file \"../secret.bin\"; embed it in the model"},
         {"duplicate asset name", [](PackerTest& t) { t.Put("Assets/common/ui_view_shop.json", "{}"); },
          "Assets/ui_view_shop.json: the asset name \"ui_view_shop\" is already taken by "
          "Assets/common/ui_view_shop.json"},

@@ -17,6 +17,13 @@ function MainStart()
             label.sceneObject:GetComponent("Text").text = Varnix.LanguageDB.GetInstance():Lan("lb_arena_title")
         end
     end
+    -- The totem (made by scripts/make-art) bends below the banner, in front of the scene camera.
+    local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
+    if totem then
+        totem.transform.position = Vector3(0, -5, 0)
+        totem.transform.localScale = Vector3(1.4, 1.4, 1.4)
+        totem:GetComponent("Animator"):Play("Bend")
+    end
 end
 
 function MainUpdate(dt, unscaledDt)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Model.h"
 #include "engine/object/Log.h"
 
 namespace Pellor {
@@ -182,6 +183,7 @@ std::shared_ptr<Object> Package::Build(const PackageEntry& entry, std::vector<ui
         asset->setName(entry.name);
         return asset;
     }
+    if (entry.kind == AssetKind::Model) return Model::Load(entry.name, bytes, error);
     if (!doc) doc = JsonAsset::Parse(bytes, error);
     if (!doc) return nullptr;
     bool data = JsonAsset::IsData(*doc);
@@ -243,7 +245,8 @@ std::shared_ptr<AssetRequest> Package::LoadAssetAsync(std::string_view assetName
     TheWorker().Post([src = m_Source, d = req->m_Decoded](bool cancelled) {
         if (cancelled)
             d->error = "cancelled";
-        else if (src->ReadEntry(d->entry, d->bytes, d->error) && d->entry.kind != AssetKind::Bytes)
+        else if (src->ReadEntry(d->entry, d->bytes, d->error) && d->entry.kind != AssetKind::Bytes &&
+                 d->entry.kind != AssetKind::Model)
             d->doc = JsonAsset::Parse(d->bytes, d->error);
         d->ready.store(true, std::memory_order_release);
     });

@@ -24,8 +24,8 @@ namespace Pellor {
 class PackageStream;
 
 // What the bytes of an asset are. A template and a data asset are both JSON; a data asset
-// has a top-level "type".
-enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2 };
+// has a top-level "type". A model is a glTF file, loaded as a Model template.
+enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2, Model = 3 };
 
 struct PackageEntry {
     std::string name;

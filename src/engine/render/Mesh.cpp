@@ -16,6 +16,9 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& source) {
     m->m_Vertices = source.m_Vertices;
     m->m_UV = source.m_UV;
     m->m_Colors = source.m_Colors;
+    m->m_Normals = source.m_Normals;
+    m->m_BoneWeights = source.m_BoneWeights;
+    m->m_Bindposes = source.m_Bindposes;
     m->m_SubMeshes = source.m_SubMeshes;
     m->m_Bounds = source.m_Bounds;
     return m;
@@ -92,6 +95,9 @@ void Mesh::Clear() {
     m_Vertices.clear();
     m_UV.clear();
     m_Colors.clear();
+    m_Normals.clear();
+    m_BoneWeights.clear();
+    m_Bindposes.clear();
     for (auto& s : m_SubMeshes) s.clear();
     m_Bounds = {};
     ++m_Version;
@@ -102,6 +108,7 @@ void Mesh::Describe(Class<Mesh>& c) {
         .Property<&Mesh::vertices, &Mesh::setVertices>("vertices")
         .Property<&Mesh::uv, &Mesh::setUV>("uv")
         .Property<&Mesh::colors, &Mesh::setColors>("colors")
+        .Property<&Mesh::normals, &Mesh::setNormals>("normals")
         .Property<&Mesh::triangles, &Mesh::setTriangles>("triangles")
         .Property<&Mesh::subMeshCount, &Mesh::setSubMeshCount>("subMeshCount")
         .Property<&Mesh::bounds>("bounds")

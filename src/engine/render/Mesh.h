@@ -1,5 +1,6 @@
-// Mesh: geometry built at run time: positions, texture coordinates, colours and one or
-// more sub-meshes of triangles with 32-bit indices; clockwise faces are front. Indices are
+// Mesh: geometry built at run time: positions, normals, texture coordinates, colours and
+// one or more sub-meshes of triangles with 32-bit indices; clockwise faces are front. A
+// skinned mesh also has four bone weights per vertex and one bind pose per bone. Indices are
 // checked when they are set, so drawing never reads past the vertices. Assets: held by
 // shared pointers. Main thread.
 #pragma once
@@ -13,6 +14,12 @@
 #include "engine/object/Class.h"
 
 namespace Pellor {
+
+// Up to four bones move a vertex; weights of a vertex add up to 1 (or all 0: unskinned).
+struct BoneWeight {
+    int32_t boneIndex[4] = {0, 0, 0, 0};
+    float weight[4] = {0, 0, 0, 0};
+};
 
 class Mesh : public Object {
     PELLOR_CLASS(Mesh)
@@ -30,6 +37,25 @@ public:
     void setUV(std::vector<Vector2> uv) { m_UV = std::move(uv); }
     const std::vector<Color>& colors() const { return m_Colors; }
     void setColors(std::vector<Color> c) { m_Colors = std::move(c); }
+    // Normals light the mesh under the lit shader; without one per vertex it is unlit.
+    const std::vector<Vector3>& normals() const { return m_Normals; }
+    void setNormals(std::vector<Vector3> n) {
+        m_Normals = std::move(n);
+        ++m_Version;
+    }
+    // Skinning: used when there is one weight per vertex. Bone indices outside the
+    // renderer's bones are ignored when drawing.
+    const std::vector<BoneWeight>& boneWeights() const { return m_BoneWeights; }
+    void setBoneWeights(std::vector<BoneWeight> w) {
+        m_BoneWeights = std::move(w);
+        ++m_Version;
+    }
+    // Per bone: from the mesh's space into the bone's space at bind time.
+    const std::vector<Matrix4x4>& bindposes() const { return m_Bindposes; }
+    void setBindposes(std::vector<Matrix4x4> b) {
+        m_Bindposes = std::move(b);
+        ++m_Version;
+    }
 
     int subMeshCount() const { return static_cast<int>(m_SubMeshes.size()); }
     void setSubMeshCount(int n);  // 1..256
@@ -52,6 +78,9 @@ private:
     std::vector<Vector3> m_Vertices;
     std::vector<Vector2> m_UV;
     std::vector<Color> m_Colors;
+    std::vector<Vector3> m_Normals;
+    std::vector<BoneWeight> m_BoneWeights;
+    std::vector<Matrix4x4> m_Bindposes;
     std::vector<std::vector<int32_t>> m_SubMeshes;
     Bounds m_Bounds;
     uint32_t m_Version = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/object/Transform.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -116,11 +117,16 @@ void MeshRenderer::WriteGeometry(int index, Batch& out) const {
     const auto& pos = m->vertices();
     const auto& uv = m->uv();
     const auto& col = m->colors();
+    const auto& nrm = m->normals();
     bool hasUV = uv.size() == pos.size(), hasColor = col.size() == pos.size();
+    bool lit = nrm.size() == pos.size() && index < static_cast<int>(m_Materials.size()) &&
+               Lighting::IsLit(m_Materials[static_cast<size_t>(index)].get());
     auto base = static_cast<uint32_t>(out.vertices.size());
-    for (size_t i = 0; i < pos.size(); ++i)
-        out.vertices.push_back({world.MultiplyPoint3x4(pos[i]), hasUV ? uv[i] : Vector2{},
-                                hasColor ? Color32::FromColor(col[i]) : Color32(255, 255, 255, 255)});
+    for (size_t i = 0; i < pos.size(); ++i) {
+        Color c = hasColor ? col[i] : Color::white();
+        if (lit) c = c * Lighting::Shade(world.MultiplyVector(nrm[i]));
+        out.vertices.push_back({world.MultiplyPoint3x4(pos[i]), hasUV ? uv[i] : Vector2{}, Color32::FromColor(c)});
+    }
     // Indices were checked against the vertices when set, and again when they changed.
     for (int32_t i : m->GetTriangles(index)) out.indices.push_back(base + static_cast<uint32_t>(i));
 }

@@ -84,6 +84,10 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
         "Default/Sprite", kVertex, kTinted, RenderState{BlendMode::Alpha, true, false, CullMode::Off, 3000});
     static const std::shared_ptr<Shader> unlit = std::make_shared<Shader>(
         "Default/Unlit", kVertex, kTinted, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000});
+    // Lit models: opaque like the unlit shader; the renderer shades the vertex colours
+    // (Lighting.h), so the program is the same.
+    static const std::shared_ptr<Shader> lit = std::make_shared<Shader>(
+        "Default/Lit", kVertex, kTinted, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000});
     static const std::shared_ptr<Shader> ui = std::make_shared<Shader>(
         "Default/UI", kVertex, kTinted, RenderState{BlendMode::Alpha, false, false, CullMode::Off, 3000});
     // Particles, lines and trails: blended over the scene, hidden behind what is nearer, both faces.
@@ -93,6 +97,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     if (name == particle->name()) return particle;
     if (name == unlit->name()) return unlit;
     if (name == ui->name()) return ui;
+    if (name == lit->name()) return lit;
     return nullptr;
 }
 

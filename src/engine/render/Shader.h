@@ -1,6 +1,6 @@
 // Shader: a GLSL ES 3.00 program with its fixed render state (blending, depth, culling,
 // queue). The engine's own shaders are found by name, since a shader package is optional:
-// "Default/Sprite", "Default/Unlit" and "Default/UI". Material properties reach the
+// "Default/Sprite", "Default/Unlit", "Default/Lit" (models; Lighting.h) and "Default/UI". Material properties reach the
 // program by uniform name ("_Color", "_MainTex"); names are made ids once, never looked
 // up per draw. A shader compiles at its first draw; one that does not logs an error with
 // its name, draws nothing and stays unsupported. Assets: held by shared pointers.

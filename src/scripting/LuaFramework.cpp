@@ -319,28 +319,56 @@ void LuaFramework::VX_HandleLuaEvent(const std::string& eventId, const MessageAr
     Call(eventId, nullptr, &args);
 }
 
-void LuaFramework::Forward(int eventId, const char* name) {
-    MessageSystem::VX_GetInstance()->VX_AddListener(eventId,
-                                                    [this, name](const MessageArgs& a) { VX_HandleLuaEvent(name, a); });
+void LuaFramework::VX_OnEventCorotineState(const MessageArgs& args) {
+    if (isInited()) VX_HandleLuaEvent(DefineLuaEvent::E_CS_COROUTINE_STATE, args);
+}
+void LuaFramework::VX_OnEventConnectionState(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_CONNECTION_STATE_CHANGE, args);
+}
+void LuaFramework::VX_OnEventUIShow(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_VIEW_ON_SHOW, args);
+}
+void LuaFramework::VX_OnEventUIClose(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_VIEW_ON_CLOSE, args);
+}
+void LuaFramework::VX_OnEventAnimatorClip(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_ANIMATION_CLIP, args);
+}
+void LuaFramework::VX_OnEventPerformActionClip(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_PERFORM_ACTION_CLIP, args);
+}
+void LuaFramework::VX_OnEventAvatarTrigger(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_AVATAR_TRIGGER, args);
+}
+void LuaFramework::VX_OnEventAvatarCollision(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_AVATAR_COLLISION, args);
+}
+void LuaFramework::VX_OnEventAvatarBlock(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_AVATAR_BLOCK, args);
+}
+void LuaFramework::VX_OnEventDipCollision(const MessageArgs& args) {
+    VX_HandleLuaEvent(DefineLuaEvent::E_DIP_COLLISION, args);
 }
 
 void LuaFramework::VX_OnAwake() {
     MessageSystem* bus = MessageSystem::VX_GetInstance();
-    bus->VX_AddListener(DefineEvent::E_LUA, [this](const MessageArgs& a) { VX_HandleLuaEvent(a); });
-    bus->VX_AddListener(DefineEvent::E_COROUTINE_STATE, [this](const MessageArgs& a) {
-        if (isInited()) VX_HandleLuaEvent(DefineLuaEvent::E_CS_COROUTINE_STATE, a);
-    });
-    Forward(DefineEvent::E_NET_CONNECT_STATE, DefineLuaEvent::E_CONNECTION_STATE_CHANGE);
-    bus->VX_AddListener(DefineEvent::E_UI_OPERA, [this](const MessageArgs& a) { VX_HandleLuaEvent(a); });
-    Forward(DefineEvent::E_UI_SHOW, DefineLuaEvent::E_VIEW_ON_SHOW);
-    Forward(DefineEvent::E_UI_CLOSE, DefineLuaEvent::E_VIEW_ON_CLOSE);
-    Forward(DefineEvent::E_ANIMATION_CLIP, DefineLuaEvent::E_ANIMATION_CLIP);
-    Forward(DefineEvent::E_PERFORM_ACTION_CLIP, DefineLuaEvent::E_PERFORM_ACTION_CLIP);
-    Forward(DefineEvent::E_AVATAR_TRIGGER, DefineLuaEvent::E_AVATAR_TRIGGER);
-    Forward(DefineEvent::E_AVATAR_COLLISION, DefineLuaEvent::E_AVATAR_COLLISION);
-    Forward(DefineEvent::E_AVATAR_BLOCK, DefineLuaEvent::E_AVATAR_BLOCK);
-    Forward(DefineEvent::E_DIP_COLLISION, DefineLuaEvent::E_DIP_COLLISION);
-    bus->VX_AddListener(DefineEvent::E_TRIGGER_CONTROLLER, [this](const MessageArgs& a) { VX_HandleLuaEvent(a); });
+    auto on = [this, bus](int eventId, void (LuaFramework::*forward)(const MessageArgs&)) {
+        bus->VX_AddListener(eventId, [this, forward](const MessageArgs& a) { (this->*forward)(a); });
+    };
+    auto asTheyAre = [this](const MessageArgs& a) { VX_HandleLuaEvent(a); };
+    bus->VX_AddListener(DefineEvent::E_LUA, asTheyAre);
+    on(DefineEvent::E_COROUTINE_STATE, &LuaFramework::VX_OnEventCorotineState);
+    on(DefineEvent::E_NET_CONNECT_STATE, &LuaFramework::VX_OnEventConnectionState);
+    bus->VX_AddListener(DefineEvent::E_UI_OPERA, asTheyAre);
+    on(DefineEvent::E_UI_SHOW, &LuaFramework::VX_OnEventUIShow);
+    on(DefineEvent::E_UI_CLOSE, &LuaFramework::VX_OnEventUIClose);
+    on(DefineEvent::E_ANIMATION_CLIP, &LuaFramework::VX_OnEventAnimatorClip);
+    on(DefineEvent::E_PERFORM_ACTION_CLIP, &LuaFramework::VX_OnEventPerformActionClip);
+    on(DefineEvent::E_AVATAR_TRIGGER, &LuaFramework::VX_OnEventAvatarTrigger);
+    on(DefineEvent::E_AVATAR_COLLISION, &LuaFramework::VX_OnEventAvatarCollision);
+    on(DefineEvent::E_AVATAR_BLOCK, &LuaFramework::VX_OnEventAvatarBlock);
+    on(DefineEvent::E_DIP_COLLISION, &LuaFramework::VX_OnEventDipCollision);
+    bus->VX_AddListener(DefineEvent::E_TRIGGER_CONTROLLER, asTheyAre);
 }
 
 void LuaFramework::VX_OnStart() { VX_CallLuaFunction("MainStart"); }
@@ -401,7 +429,10 @@ void LuaFramework::VX_OnReset() {
 void LuaFramework::Describe(Pellor::Class<LuaFramework>& c) {
     c.Module("Varnix")
         .Hidden()
-        .Implements<IOnAwake, IOnUpdate, IOnSyncUpdate, IOnStart, IOnApplicationPause, IOnApplicationQuit, IOnReset>();
+        .Implements<IOnAwake, IOnUpdate, IOnSyncUpdate, IOnStart, IOnApplicationPause, IOnApplicationQuit, IOnReset>()
+        .Property<&LuaFramework::isInited>("isInited")
+        .Property<&LuaFramework::LFHandleNetMsg>("LFHandleNetMsg")
+        .Property<&LuaFramework::LFHandleEventMsg>("LFHandleEventMsg");
 }
 PELLOR_DEFINE_CLASS(LuaFramework)
 

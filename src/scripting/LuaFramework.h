@@ -42,6 +42,9 @@ public:
     static inline std::function<const std::vector<const Pellor::ClassInfo*>&()> s_ScriptClasses;
 
     bool isInited() const { return m_IsInited.load(std::memory_order_acquire); }
+    // The script functions "OnHandleProtocol" and "OnHandleEvent", as registry references.
+    int LFHandleNetMsg() const { return lfHandleNetMsg; }
+    int LFHandleEventMsg() const { return lfHandleEventMsg; }
     Pellor::Script::ScriptState* state() const { return m_Luastate.get(); }
 
     Pellor::Routine VX_InitFramework();
@@ -72,7 +75,17 @@ private:
     void VX_LoadLuaModulesPackages(const std::vector<std::string>& folders);
     void VX_LoadLuaModulesFiles(std::vector<AssetDataBases::Info>& files);
     void VX_UpdateMouseInput();
-    void Forward(int eventId, const char* name);
+    // The framework messages forwarded to "OnHandleEvent" under a script event name.
+    void VX_OnEventCorotineState(const MessageArgs& args);
+    void VX_OnEventConnectionState(const MessageArgs& args);
+    void VX_OnEventUIShow(const MessageArgs& args);
+    void VX_OnEventUIClose(const MessageArgs& args);
+    void VX_OnEventAnimatorClip(const MessageArgs& args);
+    void VX_OnEventPerformActionClip(const MessageArgs& args);
+    void VX_OnEventAvatarTrigger(const MessageArgs& args);
+    void VX_OnEventAvatarCollision(const MessageArgs& args);
+    void VX_OnEventAvatarBlock(const MessageArgs& args);
+    void VX_OnEventDipCollision(const MessageArgs& args);
     void JoinLoader();
     void Call(const std::string& eventId, const Pellor::Value* first, const MessageArgs* args);
 

@@ -186,11 +186,12 @@ int UIUpdateGroup::VX_CrossRenderColor(Pellor::Color vfrom, Pellor::Color vto, f
     return UIColorTools::VX_CrossRenderColor(sceneObject(), vfrom, vto, duration, ingoreTimeScale);
 }
 
-Pellor::Object* UIUpdateGroup::ScriptGetUI(const std::string& key) {
-    return dynamic_cast<Pellor::Object*>(static_cast<IUIUpdateGroup*>(this)->VX_GetUI(key));
+Pellor::Object* UIUpdateGroup::ScriptGetUI(const Pellor::Value& key) {
+    // A number key is taken as its text.
+    return dynamic_cast<Pellor::Object*>(static_cast<IUIUpdateGroup*>(this)->VX_GetUI(Pellor::ToText(key)));
 }
-bool UIUpdateGroup::ScriptSetUI(const std::string& key, const Pellor::Value& value) {
-    IUIUpdate* ui = static_cast<IUIUpdateGroup*>(this)->VX_GetUI(key);
+bool UIUpdateGroup::ScriptSetUI(const Pellor::Value& key, const Pellor::Value& value) {
+    IUIUpdate* ui = static_cast<IUIUpdateGroup*>(this)->VX_GetUI(Pellor::ToText(key));
     if (!ui) return false;
     if (value.kind() == Pellor::Value::Kind::Bool)
         ui->VX_SetActive(value.AsBool());
@@ -257,7 +258,7 @@ void UIUpdateGroup::Describe(Pellor::Class<UIUpdateGroup>& c) {
         .Property<&G::dynamicCount>("dynamicCount")
         .Method<&G::ScriptGetUI>(".gui")
         .Method<&G::ScriptSetUI>(".sui")
-        .Method<&G::ScriptGetUI>("GetUI")
+        .Method<&G::VX_GetUI>("GetUI")
         .Method<&G::VX_GetStaticUI>("GetStaticUI")
         .Method<&G::VX_GetDynamicUI>("GetDynamicUI")
         .Method<&G::VX_CheckUI>("CheckUI")

@@ -71,8 +71,8 @@ public:
 
     // The script binding's key accessors: the element under a key (nil when absent), and
     // showing (a boolean) or giving a value (anything else) to it.
-    Pellor::Object* ScriptGetUI(const std::string& key);
-    bool ScriptSetUI(const std::string& key, const Pellor::Value& value);
+    Pellor::Object* ScriptGetUI(const Pellor::Value& key);
+    bool ScriptSetUI(const Pellor::Value& key, const Pellor::Value& value);
 
     void OnDestroy() override;
 

@@ -24,10 +24,22 @@ bool PDataManager::IsAllowedName(const std::string& filename) {
     }
 }
 
+namespace {
+// Scripts may open and save files before the start step has made the folder (modules
+// run while start-up goes on).
+void MakeLocalFolder() {
+    std::error_code ec;
+    std::filesystem::create_directories(GlobalPath::LocalPath(), ec);
+    if (ec)
+        Debugger::VX_Error(fmt::format("PDataManager: cannot make {0}: {1}", GlobalPath::LocalPath(), ec.message()));
+}
+}  // namespace
+
 ConfigFile* PDataManager::File(const std::string& filename, bool open) {
     if (!IsAllowedName(filename)) return nullptr;
     if (std::shared_ptr<ConfigFile>* f = m_DicPersistentData.Find(filename)) return f->get();
     if (!open) return nullptr;
+    MakeLocalFolder();
     auto file = std::make_shared<ConfigFile>(GlobalPath::LocalPath() + filename);
     return m_DicPersistentData.Set(filename, std::move(file)).get();
 }
@@ -51,10 +63,14 @@ void PDataManager::VX_RemoveSection(const std::string& filename, const std::stri
 }
 
 void PDataManager::VX_Save(const std::string& filename) {
-    if (ConfigFile* f = File(filename, false)) f->VX_Save();
+    if (ConfigFile* f = File(filename, false)) {
+        MakeLocalFolder();
+        f->VX_Save();
+    }
 }
 
 void PDataManager::VX_SaveAll() {
+    if (!m_DicPersistentData.empty()) MakeLocalFolder();
     for (auto& [name, file] : m_DicPersistentData) file->VX_Save();
 }
 
@@ -66,12 +82,7 @@ void PDataManager::VX_DeleteFile(const std::string& filename) {
         Debugger::VX_Error(fmt::format("PDataManager: cannot delete {0}: {1}", path, ec.message()));
 }
 
-void PDataManager::VX_OnStart() {
-    std::error_code ec;
-    std::filesystem::create_directories(GlobalPath::LocalPath(), ec);
-    if (ec)
-        Debugger::VX_Error(fmt::format("PDataManager: cannot make {0}: {1}", GlobalPath::LocalPath(), ec.message()));
-}
+void PDataManager::VX_OnStart() { MakeLocalFolder(); }
 
 void PDataManager::OnApplicationPause(bool state) {
     if (state) VX_SaveAll();

@@ -1,0 +1,2 @@
+table.insert(LOAD_ORDER, { "work", Varnix.GTime.FrameCount })
+return {}

@@ -59,7 +59,12 @@ struct Entry {
     ILayoutRebuild* element;
     Ref<Object> owner;  // set when the element is an object: it may be destroyed while queued
     bool owned;
-    bool alive() const { return element && (!owned || owner.Get()); }
+    bool alive() const {
+        if (!element) return false;
+        if (!owned) return true;
+        Object* o = owner.Get();
+        return o && !o->IsDestroying();
+    }
 };
 
 struct Registry {

@@ -181,7 +181,8 @@ void Image::Sliced(VertexHelper& vh, Rect r, Vector4 uv, bool tiled) const {
 }
 
 void Image::Filled(VertexHelper& vh, Rect r, Vector4 uv) const {
-    float a = m_FillAmount;
+    // Authored amounts reach the field without the setter's clamp.
+    float a = std::min(m_FillAmount, 1.0f);
     if (!(a > 0)) return;
     Color32 c = Color32::FromColor(m_Color);
     float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();

@@ -25,6 +25,8 @@
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
 #include "engine/toolkit/Image.h"
+#include "engine/toolkit/LayoutRebuild.h"
+#include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
 #include "resources/AssetSystem.h"
@@ -64,6 +66,9 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Graphic::StaticClass(),
         &Pellor::Image::StaticClass(),
         &Pellor::Text::StaticClass(),
+        &Pellor::RawImage::StaticClass(),
+        &Pellor::RectMask::StaticClass(),
+        &Pellor::ScriptLayout::StaticClass(),
         &Pellor::ScriptDevice::StaticClass(),
         // The framework module, in its order.
         &MathX::StaticClass(),

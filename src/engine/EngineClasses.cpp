@@ -27,6 +27,7 @@
 #include "engine/toolkit/EventSystem.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Image.h"
+#include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
 #include "engine/toolkit/UIBehaviour.h"
@@ -64,6 +65,8 @@ void RegisterEngineClasses() {
              &Font::StaticClass(),
              &Text::StaticClass(),
              &UIBehaviour::StaticClass(),
+             &RawImage::StaticClass(),
+             &RectMask::StaticClass(),
              &EventSystem::StaticClass(),
              &GraphicRaycaster::StaticClass(),
              &LineRenderer::StaticClass(),

@@ -37,12 +37,18 @@ Vector4 Sprite::uvRect() const {
     return {m_Rect.x / tw, m_Rect.y / th, m_Rect.xMax() / tw, m_Rect.yMax() / th};
 }
 
+void Sprite::setBorder(Vector4 b) {
+    auto edge = [](float v, float size) { return std::isfinite(v) ? std::clamp(v, 0.0f, size) : 0.0f; };
+    m_Border = {edge(b.x, m_Rect.width), edge(b.y, m_Rect.height), edge(b.z, m_Rect.width), edge(b.w, m_Rect.height)};
+}
+
 void Sprite::Describe(Class<Sprite>& c) {
     c.Property<&Sprite::texture>("texture")
         .Property<&Sprite::rect>("rect")
         .Property<&Sprite::pivot>("pivot")
         .Property<&Sprite::pixelsPerUnit>("pixelsPerUnit")
         .Property<&Sprite::bounds>("bounds")
+        .Property<&Sprite::border, &Sprite::setBorder>("border")
         .Method<&Sprite::Create>("Create");
 }
 PELLOR_DEFINE_CLASS(Sprite)

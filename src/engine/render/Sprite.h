@@ -31,12 +31,17 @@ public:
     Bounds bounds() const;
     // Texture coordinates of the rectangle: min (u, v) and max (u, v).
     Vector4 uvRect() const;
+    // The edges a sliced UI image keeps unstretched, in pixels: left, bottom, right, top.
+    Vector4 border() const { return m_Border; }
+    // Negative or non-finite edges count as 0; each is at most the rectangle's size.
+    void setBorder(Vector4 border);
 
 private:
     std::shared_ptr<Texture2D> m_Texture;
     Rect m_Rect;
     Vector2 m_Pivot;
     float m_PixelsPerUnit = 100.0f;
+    Vector4 m_Border;
 };
 
 }  // namespace Pellor

@@ -48,17 +48,26 @@ void Canvas::Fit() {
     Camera* cam = m_WorldCamera.Get();
     auto* rt = dynamic_cast<RectTransform*>(transform());
     if (!cam || !rt) return;
-    // The rectangle, at the plane distance, fills the camera's view.
+    // The rectangle stays where it was put and fills the view of its camera, which follows it
+    // at the plane distance: moving the root moves what draws it.
     Transform* ct = cam->transform();
     float viewHeight = cam->orthographic() ? cam->orthographicSize() * 2
                                            : 2 * m_PlaneDistance * std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
     Rect r = rt->rect();
     float scale = r.height > 0 ? viewHeight / r.height : 1;
-    Vector3 want = ct->position() + ct->forward() * m_PlaneDistance;
-    if (rt->position() != want) rt->setPosition(want);
+    if (!std::isfinite(scale) || !(scale > 0)) scale = 1;
     if (rt->rotation() != ct->rotation()) rt->setRotation(ct->rotation());
     Vector3 s{scale, scale, scale};
     if (rt->localScale() != s) rt->setLocalScale(s);
+    Vector3 want = rt->position() - ct->forward() * m_PlaneDistance;
+    if (ct->position() != want) ct->setPosition(want);
+    // Views stack towards the camera down to a depth of kNearestDepth and canvases sit up to
+    // kFarthestDepth behind the root: an orthographic camera's planes widen to keep all of it.
+    if (cam->orthographic()) {
+        float nearest = m_PlaneDistance + kNearestDepth * scale, farthest = m_PlaneDistance + kFarthestDepth * scale;
+        if (cam->nearClipPlane() > nearest) cam->setNearClipPlane(nearest);
+        if (cam->farClipPlane() < farthest) cam->setFarClipPlane(farthest);
+    }
 }
 
 void Canvas::OnEnable() {

@@ -1,8 +1,8 @@
 // Canvas: the root of a piece of UI. A root canvas drawn by a camera ("screen space camera")
-// places its rectangle in front of that camera and fits it to the camera's view; a nested
-// canvas groups graphics under its own sorting order once told to override it, and inherits
-// its parent canvas's order until then. Graphics draw in sorting order, then hierarchy.
-// CanvasScaler: sizes a root canvas's rectangle from the screen and a reference resolution.
+// fits its rectangle to that camera's view and keeps the camera at the plane distance
+// before it, so that moving the root takes the camera along; a nested canvas groups graphics under its own sorting
+// order once told to override it, and inherits its parent canvas's order until then. Graphics draw in sorting order,
+// then hierarchy. CanvasScaler: sizes a root canvas's rectangle from the screen and a reference resolution.
 #pragma once
 
 #include <vector>
@@ -38,8 +38,11 @@ public:
     float scaleFactor() const { return m_ScaleFactor; }
     void setScaleFactor(float f);
 
-    // Places a camera-drawn root in front of its camera. Runs in the layout stage.
+    // Fits a camera-drawn root to its camera's view and brings the camera along behind it.
+    // Runs before the meshes are rebuilt.
     void Fit();
+    // Local depths under a camera-drawn root that its camera does not clip.
+    static constexpr float kNearestDepth = -64000, kFarthestDepth = 2000;
     // The canvas that a transform's graphics belong to (nearest enabled one upward).
     static Canvas* Of(const Transform* t);
     // Hierarchy positions of graphics are worked out again before the next draw.

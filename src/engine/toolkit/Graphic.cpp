@@ -6,6 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/LayoutRebuild.h"
+#include "engine/toolkit/RectMask.h"
 
 namespace Pellor {
 
@@ -55,6 +57,13 @@ void Graphic::SetVerticesDirty() {
     if (isActiveAndEnabled()) CanvasUpdateRegistry::RegisterGraphicForRebuild(this);
 }
 
+void Graphic::SetLayoutDirty() {
+    if (isActiveAndEnabled()) Layout::MarkForRebuild(rectTransform());
+}
+
+RectMask* Graphic::mask() const { return m_Mask.Get(); }
+void Graphic::setMask(RectMask* m) { m_Mask = Ref<RectMask>(m); }
+
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
@@ -79,11 +88,14 @@ void Graphic::OnEnable() {
     // Enabling one marks it dirty.
     m_Dirty = false;
     SetVerticesDirty();
+    SetLayoutDirty();
 }
 
 void Graphic::OnDisable() {
     Renderer::OnDisable();
     Canvas::MarkOrderDirty();
+    // Marked while still counted as enabled would be refused: the layout around it changes now.
+    Layout::MarkForRebuild(rectTransform());
 }
 
 void Graphic::OnTransformParentChanged() {
@@ -109,27 +121,21 @@ void Graphic::WriteGeometry(int, Batch& out) const {
         if (!plain) c = Color32::FromColor(v.color.ToColor() * tint);
         out.vertices.push_back({m.MultiplyPoint3x4(v.position), v.uv0, c});
     }
-    for (uint32_t i : m_Mesh.indices()) out.indices.push_back(base + i);
+    const std::vector<uint32_t>& idx = m_Mesh.indices();
+    if (RectMask* mask = m_Mask.Get()) {
+        MaskClipper clip;
+        if (!clip.Begin(mask)) return;
+        for (size_t i = 0; i + 2 < idx.size(); i += 3)
+            clip.Clip(out.vertices, out.indices, base + idx[i], base + idx[i + 1], base + idx[i + 2]);
+        return;
+    }
+    for (uint32_t i : idx) out.indices.push_back(base + i);
 }
 
 bool Graphic::Raycast(Vector2 p, const Camera* cam) const {
     RectTransform* rt = rectTransform();
     if (!rt || !isActiveAndEnabled()) return false;
-    Vector3 w[4];
-    rt->GetWorldCorners(w);
-    Vector2 s[4];
-    for (int i = 0; i < 4; ++i) s[i] = cam ? Vector2(cam->WorldToScreenPoint(w[i])) : Vector2(w[i]);
-    // Inside when on the same side of every edge.
-    int sign = 0;
-    for (int i = 0; i < 4; ++i) {
-        Vector2 a = s[i], b = s[(i + 1) % 4];
-        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        int sg = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-        if (sg == 0) continue;
-        if (sign == 0) sign = sg;
-        if (sg != sign) return false;
-    }
-    return sign != 0;
+    return RectMask::ScreenPointIn(rt, p, cam) && RectMask::PassesMasks(transform(), p, cam);
 }
 
 void Graphic::Describe(Class<Graphic>& c) {
@@ -142,6 +148,7 @@ void Graphic::Describe(Class<Graphic>& c) {
         .Property<&Graphic::canvas>("canvas")
         .Property<&Graphic::canvasRendererColor, &Graphic::SetCanvasRendererColor>("canvasRendererColor")
         .Method<&Graphic::SetVerticesDirty>("SetVerticesDirty")
+        .Method<&Graphic::SetLayoutDirty>("SetLayoutDirty")
         .Method<&Graphic::SetAllDirty>("SetAllDirty");
 }
 PELLOR_DEFINE_CLASS(Graphic)
@@ -153,10 +160,19 @@ namespace {
 std::vector<Ref<Graphic>> g_Dirty, g_Working;
 size_t g_Rebuilt = 0;
 
-void Order(Transform* t, int64_t& next) {
+// Hierarchy positions, and the nearest mask above each graphic.
+void Order(Transform* t, int64_t& next, RectMask* mask) {
     for (Component* c : t->sceneObject()->components())
-        if (auto* g = dynamic_cast<Graphic*>(c)) g->setHierarchyOrder(next++);
-    for (Transform* child : t->children()) Order(child, next);
+        if (auto* m = dynamic_cast<RectMask*>(c); m && m->isActiveAndEnabled()) {
+            m->setParentMask(mask);
+            mask = m;
+        }
+    for (Component* c : t->sceneObject()->components())
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            g->setHierarchyOrder(next++);
+            g->setMask(mask);
+        }
+    for (Transform* child : t->children()) Order(child, next, mask);
 }
 }  // namespace
 
@@ -178,7 +194,7 @@ void PerformUpdate() {
     }
     if (Canvas::orderDirty()) {
         int64_t next = 0;
-        for (Transform* root : Scene::Get().roots()) Order(root, next);
+        for (Transform* root : Scene::Get().roots()) Order(root, next, nullptr);
         Canvas::OrderDone();
     }
 }
@@ -189,6 +205,7 @@ void Install() {
     static bool done = false;
     if (done) return;
     done = true;
+    LayoutRegistry::Install();
     Engine::Get().AddStageCall(Engine::Stage::Meshes, [] { PerformUpdate(); });
 }
 }  // namespace CanvasUpdateRegistry

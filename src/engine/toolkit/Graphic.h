@@ -15,6 +15,7 @@ namespace Pellor {
 
 class Camera;
 class Canvas;
+class RectMask;
 class Texture;
 
 struct UIVertex {
@@ -61,12 +62,18 @@ public:
     void SetCanvasRendererColor(Color c);
 
     void SetVerticesDirty();
-    void SetAllDirty() { SetVerticesDirty(); }
+    // Its preferred size may have changed: the layout around it is worked out again.
+    void SetLayoutDirty();
+    void SetAllDirty() {
+        SetLayoutDirty();
+        SetVerticesDirty();
+    }
     bool verticesDirty() const { return m_Dirty; }
     // Builds the quads now (the update registry calls it).
     void Rebuild();
     const VertexHelper& mesh() const { return m_Mesh; }
-    // Whether a screen point hits it (its rectangle, seen by that camera; null: screen space).
+    // Whether a screen point hits it (its rectangle, seen by that camera; null: screen space),
+    // and no mask above it cuts the point off.
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
     // Renderer.
@@ -76,6 +83,9 @@ public:
     bool Piece(int index, Material*& material, Texture*& texture) const override;
     void WriteGeometry(int index, Batch& out) const override;
     void setHierarchyOrder(int64_t o) { m_HierarchyOrder = o; }
+    // The nearest enabled mask above it, worked out with the draw order.
+    RectMask* mask() const;
+    void setMask(RectMask* m);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -96,6 +106,7 @@ private:
     Color m_RendererColor{1, 1, 1, 1};
     bool m_Dirty = true;
     int64_t m_HierarchyOrder = 0;
+    Ref<RectMask> m_Mask;
 };
 
 // The registry of graphics to rebuild, drained in the meshes stage.

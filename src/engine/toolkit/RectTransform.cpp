@@ -9,10 +9,14 @@ Rect RectTransform::parentRect() const {
     return p ? p->rect() : Rect{};
 }
 
+Vector2 RectTransform::SizeFor(Vector2 ps) const {
+    return {ps.x * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x,
+            ps.y * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y};
+}
+
 Vector2 RectTransform::size() const {
     Rect pr = parentRect();
-    return {pr.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x,
-            pr.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y};
+    return SizeFor({pr.width, pr.height});
 }
 
 Rect RectTransform::rect() const {
@@ -35,43 +39,54 @@ void RectTransform::setLocalPosition(Vector3 p) {
     Transform::setLocalPosition(p);
 }
 
-void RectTransform::SizeChanged() {
+void RectTransform::SizeChanged(Vector2 before) {
+    // The size before is worked out from the fields as they were, not remembered: copies and
+    // authored rectangles get their fields written directly.
     Vector2 now = size();
-    if (now == m_LastSize) return;
     m_LastSize = now;
+    if (now == before) return;
     Scene::Get().SizeChanged(this);
     // Children anchored to this rectangle move (and may change size) with it.
     for (Transform* c : children())
         if (auto* r = dynamic_cast<RectTransform*>(c)) {
+            Vector2 childBefore = r->SizeFor(before);
             r->Place();
-            r->SizeChanged();
+            r->SizeChanged(childBefore);
         }
 }
 
 void RectTransform::OnParentChanged() {
     // The placement was kept (world or local) by the move: read the anchored position back.
     setLocalPosition(m_LocalPosition);
-    SizeChanged();
+    SizeChanged(m_LastSize);
 }
 
 void RectTransform::OnAttached() { m_LastSize = size(); }
 
+void RectTransform::OnAuthored() {
+    Place();
+    m_LastSize = size();
+}
+
 void RectTransform::setAnchorMin(Vector2 v) {
+    Vector2 before = size();
     m_AnchorMin = v;
     Place();
-    SizeChanged();
+    SizeChanged(before);
 }
 
 void RectTransform::setAnchorMax(Vector2 v) {
+    Vector2 before = size();
     m_AnchorMax = v;
     Place();
-    SizeChanged();
+    SizeChanged(before);
 }
 
 void RectTransform::setPivot(Vector2 v) {
+    Vector2 before = size();
     m_Pivot = v;
     Place();
-    SizeChanged();  // the size is the same, but the children's parent rectangle moved
+    SizeChanged(before);  // the size is the same, but the children's parent rectangle moved
     for (Transform* c : children())
         if (auto* r = dynamic_cast<RectTransform*>(c)) r->Place();
 }
@@ -88,8 +103,9 @@ void RectTransform::setAnchoredPosition3D(Vector3 v) {
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
+    Vector2 before = size();
     m_SizeDelta = v;
-    SizeChanged();
+    SizeChanged(before);
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -102,19 +118,21 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
+    Vector2 before = size();
     Vector2 max = offsetMax();
     m_SizeDelta = max - v;
     m_AnchoredPosition = {v.x + m_SizeDelta.x * m_Pivot.x, v.y + m_SizeDelta.y * m_Pivot.y};
     Place();
-    SizeChanged();
+    SizeChanged(before);
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
+    Vector2 before = size();
     Vector2 min = offsetMin();
     m_SizeDelta = v - min;
     m_AnchoredPosition = {min.x + m_SizeDelta.x * m_Pivot.x, min.y + m_SizeDelta.y * m_Pivot.y};
     Place();
-    SizeChanged();
+    SizeChanged(before);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {

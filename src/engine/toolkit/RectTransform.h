@@ -38,18 +38,22 @@ public:
     void GetWorldCorners(Vector3 out[4]) const;
 
     void setLocalPosition(Vector3 p) override;
-    void OnAuthored() override { Place(); }
+    void OnAuthored() override;
     void OnParentChanged() override;
 
     // The parent's rectangle in its own space (a zero rectangle when it has none).
     Rect parentRect() const;
 
 private:
-    void Place();        // local x, y from the anchored position
-    void SizeChanged();  // when the size differs from the last one: notifies, re-places children
+    void Place();  // local x, y from the anchored position
+    // When the size differs from `before` (taken before the change): notifies, and re-places
+    // the children, each against its own size before.
+    void SizeChanged(Vector2 before);
     void OnAttached() override;
+    // The size last notified or seen: a move to another parent compares against it.
     Vector2 m_LastSize;
     Vector2 size() const;
+    Vector2 SizeFor(Vector2 parentSize) const;
     Vector2 m_AnchorMin{0.5f, 0.5f};
     Vector2 m_AnchorMax{0.5f, 0.5f};
     Vector2 m_Pivot{0.5f, 0.5f};

@@ -57,14 +57,30 @@ protected:
     RectTransform* rootRect = nullptr;
 };
 
-TEST_F(UICanvas, TheScalerSizesTheRootAndTheCanvasFillsItsCamerasView) {
+TEST_F(UICanvas, TheScalerSizesTheRootAndTheCameraGoesWithIt) {
+    rootRect->setPosition({0, 1000, 0});
+    cam->transform()->setPosition({5, 5, 5});
     Frame();
     // 100 x 200 against 800 x 1600, matching width: a factor of 1/8, a root of 800 x 1600.
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.125f);
     EXPECT_EQ(rootRect->rect().width, 800);
     EXPECT_EQ(rootRect->rect().height, 1600);
-    EXPECT_EQ(rootRect->position(), Vector3(0, 1000, 0)) << "the plane distance in front of the camera";
+    EXPECT_EQ(rootRect->position(), Vector3(0, 1000, 0)) << "the root stays where it was put";
+    EXPECT_EQ(cam->transform()->position(), Vector3(0, 1000, -10)) << "the plane distance before the root";
     EXPECT_FLOAT_EQ(rootRect->localScale().y, 10.0f / 1600);
+    // Depths from +2000 down to -64000 under the root are drawn: one image at each end.
+    Image* far = MakeImage("far", rootRect, Color::red(), {0, 0}, {0.5f, 1});
+    Image* near = MakeImage("near", rootRect, Color::green(), {0.5f, 0}, {1, 1});
+    far->rectTransform()->setAnchoredPosition3D({0, 0, Canvas::kFarthestDepth});
+    near->rectTransform()->setAnchoredPosition3D({0, 0, Canvas::kNearestDepth});
+    Frame();
+    EXPECT_EQ(Pixel(25, 100), Color32(255, 0, 0, 255));
+    EXPECT_EQ(Pixel(75, 100), Color32(0, 255, 0, 255));
+    // Moving the root later takes the camera along.
+    rootRect->setPosition({0, 0, 0});
+    Frame();
+    EXPECT_EQ(cam->transform()->position(), Vector3(0, 0, -10));
+    EXPECT_EQ(Pixel(75, 100), Color32(0, 255, 0, 255));
 }
 
 TEST_F(UICanvas, ImagesDrawInHierarchyOrderAndNestedCanvasesBySortingOrder) {

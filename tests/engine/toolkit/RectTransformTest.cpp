@@ -78,4 +78,18 @@ TEST_F(Rects, ASizeChangeReachesBehavioursAndStretchedChildren) {
     EXPECT_EQ(corner->anchoredPosition(), Vector2(0, 0)) << "the root's corner is the child's corner";
 }
 
+TEST_F(Rects, ACopiedRectangleHearsItsFirstSizeChange) {
+    // A copy's size is its original's, not the size it was made with: a change back to
+    // that size is still a change.
+    RectTransform* original = Make("original", nullptr);
+    original->setSizeDelta({200, 200});
+    original->sceneObject()->AddComponent<SizeProbe>();
+    SceneObject* copy = Scene::Get().Instantiate(*original->sceneObject(), nullptr, false);
+    auto* rt = static_cast<RectTransform*>(copy->transform());
+    auto* probe = copy->GetComponent<SizeProbe>();
+    ASSERT_EQ(rt->rect().width, 200);
+    rt->setSizeDelta({100, 100});
+    EXPECT_EQ(probe->changes, 1);
+}
+
 }  // namespace

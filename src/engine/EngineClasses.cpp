@@ -24,6 +24,8 @@
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace Pellor {
 
@@ -47,6 +49,7 @@ void RegisterEngineClasses() {
              &LineRenderer::StaticClass(),   &TrailRenderer::StaticClass(),
              &ParticleSystem::StaticClass(), &AudioClip::StaticClass(),
              &SoundSource::StaticClass(),    &AudioListener::StaticClass(),
+             &VideoClip::StaticClass(),      &VideoPlayer::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

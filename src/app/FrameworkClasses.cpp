@@ -11,6 +11,8 @@
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
+#include "scene/AudioController.h"
+#include "scene/ULineRenderer.h"
 
 namespace Varnix::App {
 
@@ -25,6 +27,8 @@ void RegisterFrameworkClasses() {
              &VendorSDK::StaticClass(),
              &AssetsLanDataBase::StaticClass(),
              &EntityObject::StaticClass(),
+             &AudioController::StaticClass(),
+             &ULineRenderer::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

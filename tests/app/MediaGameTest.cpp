@@ -158,6 +158,7 @@ function MainUpdate(dt)
         audio:SetGlobalVolume(-0.2)
         audio:SetGlobalVolume(1)
         audio:Play("snd@missing")
+        audio:Play("snd@broken")  -- its sound file is corrupt
     elseif frame == s1 + 90 then
         audio:ClearUesless()
         say("left", (audio:ToString():gsub("\n", "|"):gsub("\t", "~")))
@@ -208,6 +209,8 @@ protected:
         Write(game / "Assets" / "snd@music.json", SoundTemplate("snd@music", "snd@tone", 1, "LOOP", false));
         Write(game / "Assets" / "snd@click.json", SoundTemplate("snd@click", "snd@tick", 2, "ONCE", false));
         Write(game / "Assets" / "snd@static.json", SoundTemplate("snd@static", "snd@tick", 3, "ONCE", true));
+        Write(game / "Assets" / "snd@bad.wav", "RIFF0000WAVEjunk");
+        Write(game / "Assets" / "snd@broken.json", SoundTemplate("snd@broken", "snd@bad", 1, "ONCE", false));
         ASSERT_TRUE(TestSupport::MakeRedThenBlueVideo(game / "Builtin" / "Videos" / "clip.mp4"));
         Write(game / "Builtin" / "Videos" / "broken.mp4", "no video in here");
     }
@@ -245,13 +248,15 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     EXPECT_TRUE(said("outside\tnil\tfalse")) << "a path out of the built-in folder gives no clip";
     EXPECT_TRUE(said("broken\tfalse"));
     EXPECT_TRUE(said("done"));
-    // The only errors: the missing sound asset, the broken video, each by name, and the
-    // language table this game does without.
+    // The only errors: the missing sound asset, the corrupt sound, the broken video, each by
+    // name, and the language table this game does without.
     EXPECT_NE(err.find("snd@missing"), std::string::npos) << err;
+    EXPECT_NE(err.find("snd@bad"), std::string::npos) << err;
     EXPECT_NE(err.find("video clip \"broken\""), std::string::npos) << err;
     for (size_t at = err.find("[Error]"); at != std::string::npos; at = err.find("[Error]", at + 1)) {
         std::string line = err.substr(at, err.find('\n', at) - at);
         EXPECT_TRUE(line.find("snd@missing") != std::string::npos || line.find("\"broken\"") != std::string::npos ||
+                    line.find("snd@bad") != std::string::npos || line.find("snd@broken") != std::string::npos ||
                     line.find("obj_landatabase") != std::string::npos)
             << line;
     }

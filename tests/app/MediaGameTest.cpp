@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,7 +123,7 @@ function MainStart()
     audio:Play("snd@music")
 end
 
-local t1, s1
+local m0, t1, p0, c1, s1
 local function count(name) return select(2, audio:ToString():gsub(name, "")) end
 
 function MainUpdate(dt)
@@ -132,19 +133,37 @@ function MainUpdate(dt)
     keep()
     if frame == 1 then
         say("camera", video.videoCamera.depth, video.videoCamera.cullingMask, tostring(video.videoCamera.orthographic))
-    elseif frame == 30 then
+    end
+    -- Sounds arrive when their asset has loaded: each step waits for the one before.
+    if not m0 then
+        if audio:Find("snd@music", true) then m0 = frame end
+        return
+    end
+    if frame == m0 + 30 then
         say("music playing", tostring(audio:Find("snd@music", true) ~= nil), tostring(audio:Find("snd@music", false) == nil))
         audio:Play("snd@click")
     end
-    -- Sounds arrive when their asset has loaded: the next steps wait for them.
-    if frame > 30 and not t1 and audio:Find("snd@click", true) then t1 = frame end
+    if frame > m0 + 30 and not t1 and audio:Find("snd@click", true) then t1 = frame end
     if t1 and frame == t1 + 6 then
         audio:Play("snd@click")  -- the first still plays: a second entity
         say("info", (audio:ToString():gsub("\n", "|"):gsub("\t", "~")))
-    elseif t1 and frame == t1 + 60 then
+    end
+    -- Once both have arrived and ended they go back to the pool, which serves the next plays at once.
+    if t1 and frame > t1 + 6 and not p0 and count("snd@click  | Type:2  |  State:True") == 0 then
+        audio:ClearUesless()
+        if Varnix.CEntitySystem.GetInstance():GetPoolEntityInfo():find("snd@click : 2", 1, true) then p0 = frame end
+    end
+    if p0 and frame == p0 + 2 then
+        audio:Play("snd@click")
+        c1 = frame
+        say("pooled", count("snd@click"))
+    elseif p0 and frame == p0 + 8 then
+        audio:Play("snd@click")
+        say("pooled", count("snd@click"))
+    elseif p0 and frame == p0 + 80 then
         audio:Play("snd@static")
     end
-    if t1 and frame > t1 + 60 and not s1 and audio:Find("snd@static", true) then s1 = frame end
+    if p0 and frame > p0 + 80 and not s1 and audio:Find("snd@static", true) then s1 = frame end
     if not s1 then return end
     if frame == s1 + 3 then
         -- A static sound is one instance, played again while it plays.
@@ -188,7 +207,8 @@ function MainUpdate(dt)
         video:Play("Videos/broken")
         say("broken", tostring(video.videoPlayer.isPlaying))
         video:Stop()
-        say("done")
+        -- Where the mix's events are, counted from the music's first frame.
+        say("done", c1 - m0, s1 - m0)
     end
 end
 
@@ -205,7 +225,7 @@ protected:
         Write(game / "settings.ini", "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
         Write(game / "Runtimes" / "Main.lua", kMain);
         Write(game / "Assets" / "snd@tone.wav", ConstantWav(4000, 1.0f));
-        Write(game / "Assets" / "snd@tick.wav", ConstantWav(4000, 0.5f));
+        Write(game / "Assets" / "snd@tick.wav", ConstantWav(4000, 1.0f));
         Write(game / "Assets" / "snd@music.json", SoundTemplate("snd@music", "snd@tone", 1, "LOOP", false));
         Write(game / "Assets" / "snd@click.json", SoundTemplate("snd@click", "snd@tick", 2, "ONCE", false));
         Write(game / "Assets" / "snd@static.json", SoundTemplate("snd@static", "snd@tick", 3, "ONCE", true));
@@ -223,10 +243,9 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     ASSERT_EQ(RunVarnix({"pack", (dir / "game").string(), "-o", app.string()}, dir / "pack.out", dir / "pack.err"), 0)
         << Read(dir / "pack.err");
     ASSERT_TRUE(fs::exists(app / "builtin" / "Videos" / "clip.mp4")) << "pack copies built-in videos";
-    int status =
-        RunVarnix({"run", app.string(), "--headless", "--realtime", "--size", "200x200", "--sdk-info",
-                   "{APP_CHECK=\"1\"}", "--data", data.string(), "--frames", "300", "--audio-out", wav.string()},
-                  dir / "out.txt", dir / "err.txt");
+    int status = RunVarnix({"run", app.string(), "--headless", "--size", "200x200", "--sdk-info", "{APP_CHECK=\"1\"}",
+                            "--data", data.string(), "--frames", "1500", "--audio-out", wav.string()},
+                           dir / "out.txt", dir / "err.txt");
     std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
     ASSERT_EQ(status, 0) << out << err;
     auto said = [&](const std::string& line) { return out.find("media:\t" + line + "\n") != std::string::npos; };
@@ -237,6 +256,7 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     EXPECT_TRUE(
         said("info\tAudio  Count:2 |~ snd@music  | Type:1  |  State:True|~ snd@click  | Type:2  |  State:True|"))
         << out;
+    EXPECT_TRUE(said("pooled\t1") && said("pooled\t2")) << "both from the pool, inside the call";
     EXPECT_TRUE(said("statics\t1\ttrue")) << "one static entity, found while it plays";
     EXPECT_TRUE(said("fade\ttrue"));
     EXPECT_TRUE(said("left\tAudio  Count:0 |")) << "stopped and ended sounds go back to the pool";
@@ -247,7 +267,10 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     EXPECT_TRUE(said("unknown mode\t2"));
     EXPECT_TRUE(said("outside\tnil\tfalse")) << "a path out of the built-in folder gives no clip";
     EXPECT_TRUE(said("broken\tfalse"));
-    EXPECT_TRUE(said("done"));
+    size_t at = out.find("media:\tdone\t");
+    ASSERT_NE(at, std::string::npos) << out << err;
+    int clickAt = 0, staticAt = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "media:\tdone\t%d\t%d", &clickAt, &staticAt), 2);
     // The only errors: the missing sound asset, the corrupt sound, the broken video, each by
     // name, and the language table this game does without.
     EXPECT_NE(err.find("snd@missing"), std::string::npos) << err;
@@ -273,29 +296,31 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     }
     size_t first = 0;
     while (first < level.size() && level[first] < 1) ++first;
-    ASSERT_LT(first + 200, level.size()) << "the music starts";
+    auto frameOf = [&](int fromMusic) { return first + static_cast<size_t>(fromMusic); };
+    ASSERT_LT(frameOf(staticAt + 80), level.size()) << "the music starts";
     double music = level[first + 10];
     ASSERT_GT(music, 100);
     auto near = [](double a, double b) { return std::abs(a - b) <= b * 0.06 + 2; };
     // Music at group volume 0.5, clicks at 1 of the same amplitude: one click adds twice the
     // music, two overlapping ones four times.
     int one = 0, two = 0, flat = 0;
-    for (size_t i = first + 1; i < first + 80; ++i) {  // before the static sound
-        if (near(level[i], music)) ++flat;
-        if (near(level[i], music * 3)) ++one;
-        if (near(level[i], music * 5)) ++two;
+    for (size_t i = first + 1; i < frameOf(29); ++i) flat += near(level[i], music);
+    // The pooled clicks: six frames apart, a second long each.
+    for (size_t i = frameOf(clickAt); i < frameOf(clickAt + 67); ++i) {
+        one += near(level[i], music * 3);
+        two += near(level[i], music * 5);
     }
-    EXPECT_GE(one, 6) << "one click over the music, before the second and after the first";
-    EXPECT_GE(two, 15) << "two clicks at once";
-    EXPECT_GE(flat, 20) << "the music alone";
-    // After the fade (and the stop that follows it) the game is silent.
+    EXPECT_GE(flat, 26) << "the music alone";
+    EXPECT_GE(one, 10) << "one click over the music, before the second and after the first";
+    EXPECT_GE(two, 50) << "two clicks at once";
+    // The global fade starts 40 frames after the static sound and lasts 15: then silence.
     size_t lastSound = level.size();
     while (lastSound > 0 && level[lastSound - 1] < 1) --lastSound;
-    EXPECT_LT(lastSound, first + 200) << "silence after the fade";
+    EXPECT_LE(lastSound, frameOf(staticAt + 58)) << "silence after the fade";
     size_t fading = 0;
-    for (size_t i = first + 100; i < lastSound; ++i)
-        if (level[i] < music * 0.95 && level[i] > 1) ++fading;
-    EXPECT_GE(fading, 8u) << "the music fades down rather than stopping";
+    for (size_t i = frameOf(staticAt + 39); i < lastSound; ++i)
+        if (level[i] < level[frameOf(staticAt + 38)] * 0.95 && level[i] > 1) ++fading;
+    EXPECT_GE(fading, 8u) << "the sound fades down rather than stopping";
     for (size_t i = lastSound; i < level.size(); ++i) ASSERT_LT(level[i], 1) << i;
 
     // The pictures: the video's half-height band inside the middle quarter, then gone.

@@ -11,6 +11,8 @@
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
+#include "scene/AudioController.h"
+#include "scene/ULineRenderer.h"
 #include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::App {
@@ -28,6 +30,8 @@ void RegisterFrameworkClasses() {
              &EntityObject::StaticClass(),
              &UIObject::StaticClass(),
              &UIUpdateGroup::StaticClass(),
+             &AudioController::StaticClass(),
+             &ULineRenderer::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

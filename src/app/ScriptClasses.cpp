@@ -29,10 +29,15 @@
 #include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 #include "resources/AssetSystem.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "scene/AudioManager.h"
+#include "scene/VideoManager.h"
+#include "scene/VoiceManager.h"
 #include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::App {
@@ -62,6 +67,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::AudioClip::StaticClass(),
         &Pellor::SoundSource::StaticClass(),
         &Pellor::AudioListener::StaticClass(),
+        &Pellor::VideoClip::StaticClass(),
+        &Pellor::VideoPlayer::StaticClass(),
         &Pellor::Canvas::StaticClass(),
         &Pellor::Graphic::StaticClass(),
         &Pellor::Image::StaticClass(),
@@ -82,8 +89,11 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &GTime::StaticClass(),
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
+        &AudioManager::StaticClass(),
+        &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        &VideoManager::StaticClass(),
     };
     return order;
 }

@@ -31,6 +31,8 @@
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
 #include "engine/toolkit/UIBehaviour.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace Pellor {
 
@@ -80,6 +82,8 @@ void RegisterEngineClasses() {
              &AnimationClip::StaticClass(),
              &Animator::StaticClass(),
              &Animation::StaticClass(),
+             &VideoClip::StaticClass(),
+             &VideoPlayer::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -34,6 +34,7 @@
 #include "engine/assets/PackageStream.h"
 #include "engine/assets/PackageWriter.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Texture.h"
 #include "pack/Zip.h"
@@ -374,6 +375,8 @@ private:
             // the bytes for anything else.
             if (IsImage(a.ext))
                 made = std::make_shared<Pellor::Texture2D>(1, 1);
+            else if (a.ext == ".wav" || a.ext == ".ogg")
+                made = std::make_shared<Pellor::AudioClip>();
             else
                 made = std::make_shared<Pellor::BytesAsset>(a.bytes);
             made->setName(a.name);

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/object/AuthoredEvent.h"
 #include "engine/object/Class.h"
 #include "engine/object/Scene.h"
@@ -258,6 +259,13 @@ public:
             Fail(field, fmt::format("no asset \"{0}\": nothing resolves asset references here", name));
         std::shared_ptr<Object> asset = m_Source.resolve(name);
         if (!asset) Fail(field, fmt::format("no asset \"{0}\"", name));
+        // Packages keep sounds as their file's bytes; a field that wants a clip decodes them.
+        // A corrupt sound is logged with its name and leaves the field empty: the game goes on.
+        if (auto* bytes = dynamic_cast<const BytesAsset*>(asset.get());
+            bytes && want->IsA(AudioClip::StaticClass()) && !asset->GetClass().IsA(*want)) {
+            std::shared_ptr<AudioClip> clip = AudioClip::Decode(name, bytes->bytes());
+            return clip ? Value(std::shared_ptr<Object>(std::move(clip))) : Value();
+        }
         if (!asset->GetClass().IsA(*want))
             Fail(field, fmt::format("asset \"{0}\" is a {1}, not a {2}", name, asset->GetClass().name(), want->name()));
         return Value(std::move(asset));

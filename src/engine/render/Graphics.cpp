@@ -286,14 +286,13 @@ void DrawCamera(Camera& cam) {
 
     Matrix4x4 view = cam.worldToCameraMatrix();
     Matrix4x4 viewProj = cam.projectionMatrix() * view;
-    int mask = cam.cullingMask();
     s.items.clear();
     uint32_t seq = 0;
     for (const Ref<Renderer>& ref : s.renderers) {
         Renderer* r = ref.Get();
         if (!r || r->IsDestroying() || !r->isActiveAndEnabled()) continue;
         SceneObject* o = r->sceneObject();
-        if (!o || o->IsDestroying() || !((static_cast<uint32_t>(mask) >> o->layer()) & 1u)) continue;
+        if (!o || o->IsDestroying() || !r->VisibleTo(cam)) continue;
         float depth = view.MultiplyPoint3x4(r->transform()->position()).z;
         int pieces = r->PieceCount();
         for (int i = 0; i < pieces; ++i) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
@@ -59,6 +61,11 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
 }
 
 void Renderer::OnEnable() { Graphics::RegisterRenderer(this); }
+
+bool Renderer::VisibleTo(const Camera& camera) const {
+    const SceneObject* o = sceneObject();
+    return o && ((static_cast<uint32_t>(camera.cullingMask()) >> o->layer()) & 1u);
+}
 void Renderer::OnDisable() { Graphics::UnregisterRenderer(this); }
 
 // ---- MeshFilter -----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 namespace Pellor {
 
+class Camera;
 class Material;
 class Mesh;
 class Sprite;
@@ -57,6 +58,9 @@ public:
     virtual int64_t hierarchyOrder() const { return -1; }
 
     // ---- for the draw stage ----
+    // Whether the camera draws it: by default when its object's layer is in the camera's
+    // culling mask.
+    virtual bool VisibleTo(const Camera& camera) const;
     // Pieces drawn (one per sub-mesh); each with its material and the texture it samples
     // as "_MainTex". False: nothing to draw for that piece.
     virtual int PieceCount() const { return 0; }

@@ -189,8 +189,9 @@ TEST(WebLoader, RefusesAnUnverifiedCertificate) {
         "ctx.load_cert_chain(sys.argv[1], sys.argv[2])\n"
         "srv.socket = ctx.wrap_socket(srv.socket, server_side=True)\n"
         "print(srv.server_port, flush=True)\n"
-        "srv.timeout = 20\n"
-        "srv.handle_request()\n";
+        "while True:\n"  // until the test ends it: a loaded machine may be slow to call
+        "    try: srv.handle_request()\n"
+        "    except Exception: pass\n";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     pid_t pid = fork();

@@ -12,6 +12,8 @@
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/label/UILabel.h"
+#include "ui/richtext/RTSpriteBoard.h"
 
 namespace Varnix::App {
 
@@ -28,6 +30,8 @@ void RegisterFrameworkClasses() {
              &EntityObject::StaticClass(),
              &UIObject::StaticClass(),
              &UIUpdateGroup::StaticClass(),
+             &UILabel::StaticClass(),
+             &RTSpriteBoard::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

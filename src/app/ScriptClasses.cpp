@@ -24,10 +24,12 @@
 #include "engine/toolkit/RectTransform.h"
 #include "engine/toolkit/Text.h"
 #include "resources/AssetSystem.h"
+#include "resources/AssetUIAtlas.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/label/UILabel.h"
 
 namespace Varnix::App {
 
@@ -63,6 +65,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &EntityObject::StaticClass(),
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
+        &UILabel::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
@@ -71,6 +74,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &PDataManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        &Assets::AssetUIAtlas::StaticClass(),
     };
     return order;
 }

@@ -38,7 +38,8 @@ Vector4 Sprite::uvRect() const {
 }
 
 void Sprite::Describe(Class<Sprite>& c) {
-    c.Property<&Sprite::texture>("texture")
+    c.Property<&Object::name, &Object::setName>("name")
+        .Property<&Sprite::texture>("texture")
         .Property<&Sprite::rect>("rect")
         .Property<&Sprite::pivot>("pivot")
         .Property<&Sprite::pixelsPerUnit>("pixelsPerUnit")

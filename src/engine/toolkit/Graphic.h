@@ -60,7 +60,7 @@ public:
     Color canvasRendererColor() const { return m_RendererColor; }
     void SetCanvasRendererColor(Color c);
 
-    void SetVerticesDirty();
+    virtual void SetVerticesDirty();
     void SetAllDirty() { SetVerticesDirty(); }
     bool verticesDirty() const { return m_Dirty; }
     // Builds the quads now (the update registry calls it).

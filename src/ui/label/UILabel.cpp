@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/toolkit/RectTransform.h"
 #include "resources/LanguageDB.h"
+#include "ui/richtext/RTHyperlink.h"
 #include "ui/richtext/RTOutline.h"
 
 namespace Varnix {
@@ -47,10 +48,11 @@ void UILabel::VX_SetGrey(bool opera) {
         setSharedMaterial(Pellor::Graphic::DefaultMaterial());
         return;
     }
-    static const std::shared_ptr<Pellor::Material> grey = [] {
-        std::shared_ptr<Pellor::Shader> s = Pellor::Shader::Find("Game/GUI/UIDefaultGrey");
-        return s ? std::make_shared<Pellor::Material>(s) : nullptr;
-    }();
+    // Shared by every grey label; made once the grey shader can be found.
+    static std::shared_ptr<Pellor::Material> grey;
+    if (!grey)
+        if (std::shared_ptr<Pellor::Shader> s = Pellor::Shader::Find("Game/GUI/UIDefaultGrey"))
+            grey = std::make_shared<Pellor::Material>(s);
     if (grey) setSharedMaterial(grey);
 }
 
@@ -118,7 +120,13 @@ void UILabel::Awake() {
 }
 
 void UILabel::OnDestroy() {
-    VX_OnReset();
+    // As a reset, but the sprite board is left alone: it goes with the label.
+    RTHyperlink::VX_OnReset(*this);
+    m_HandleTokenBit = 0;
+    if (m_TextTokens) {
+        ListPool<TextToken>::Release(m_TextTokens);
+        m_TextTokens = nullptr;
+    }
     Pellor::Text::OnDestroy();
 }
 

@@ -53,6 +53,7 @@ RTSpriteBoard* RTSprite::VX_GetSpriteBoard(UILabel& label) {
         rt->setAnchoredPosition({0, 0});
         rt->setLocalPosition({rt->localPosition().x, rt->localPosition().y, 0});
         board = o->AddComponent<RTSpriteBoard>();
+        board->setRaycastTarget(false);  // also before it wakes, under an inactive label
     }
     if (board)
         if (auto* rt = board->rectTransform()) rt->setPivot(parent->pivot());

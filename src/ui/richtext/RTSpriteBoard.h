@@ -43,6 +43,8 @@ public:
     void VX_OnPopulateVertex(UIVertexStream& list, int32_t startIndex, float valOffset, const std::string& spriteName);
     void VX_UpdateSprite() { SetVerticesDirty(); }
     void Reset();
+    // Lets go of the texture.
+    void Dispose() { m_TmpMainTexture.reset(); }
     const std::vector<SpriteData>& spriteDatas() const { return m_SpriteDatas; }
 
     Pellor::Texture* mainTexture() const override;

@@ -225,3 +225,19 @@ case("switching rich text off shows the markup and on again parses anew", functi
   expect(lb.handleTokenBit, 0)
   clear()
 end)
+
+case("a view reaches its label by key; authored texts are language keys", function()
+  local go = Varnix.AssetSystem.GetInstance():LoadObject("ui_test_label_group")
+  go.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
+  local view = go:GetComponent("UIUpdateGroup")
+  local title = view.lb_title
+  expect(title.text, "<c=#FF0000>Hello</c>", "translated when it woke")
+  expect(title.rawText, "Hello")
+  view.lb_title = 12
+  expect(title.text, "12")
+  expect(view:SetKValue("lb_title", "<u=1>x</u>"), true)
+  expect(title.rawText, "x")
+  view.lb_title = false
+  expect(title.sceneObject.activeSelf, false)
+  go:SetActive(false)
+end)

@@ -14,6 +14,8 @@
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/label/UILabel.h"
+#include "ui/richtext/RTSpriteBoard.h"
 
 namespace Varnix::App {
 
@@ -32,6 +34,8 @@ void RegisterFrameworkClasses() {
              &UIUpdateGroup::StaticClass(),
              &AudioController::StaticClass(),
              &ULineRenderer::StaticClass(),
+             &UILabel::StaticClass(),
+             &RTSpriteBoard::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

@@ -32,6 +32,7 @@
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "resources/AssetSystem.h"
+#include "resources/AssetUIAtlas.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
@@ -39,6 +40,7 @@
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/label/UILabel.h"
 
 namespace Varnix::App {
 
@@ -83,6 +85,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &EntityObject::StaticClass(),
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
+        &UILabel::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
@@ -94,6 +97,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
+        &Assets::AssetUIAtlas::StaticClass(),
     };
     return order;
 }

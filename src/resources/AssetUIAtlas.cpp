@@ -54,7 +54,7 @@ void AssetUIAtlas::Describe(Pellor::Class<AssetUIAtlas>& c) {
         .Base<Pellor::Asset>()
         .Field("texture", &Self::texture)
         .Authored("m_Sprites", &Self::m_Sprites)
-        .Property<&Self::sprites>("sprites")
+        .Property<&Self::sprites, &Self::setSprites>("sprites")
         .Property<&Self::ShortName>("ShortName")
         .Method<&Self::VX_GetSprite>("GetSprite")
         .Method<&Self::VX_GetSpriteInMap>("GetSpriteInMap")

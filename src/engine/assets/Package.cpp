@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Model.h"
 #include "engine/object/Log.h"
+#include "engine/render/Texture.h"
 
 namespace Pellor {
 
@@ -176,9 +178,25 @@ bool Package::Contains(std::string_view assetName) const { return m_Source->inde
 
 // ---- loading ----------------------------------------------------------------------------------
 
+namespace {
+// PNG and JPEG, by their signatures.
+bool IsPicture(const std::vector<uint8_t>& b) {
+    static constexpr uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= sizeof png && std::equal(png, png + sizeof png, b.begin())) return true;
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+}  // namespace
+
 std::shared_ptr<Object> Package::Build(const PackageEntry& entry, std::vector<uint8_t> bytes,
                                        std::shared_ptr<const JsonDocument> doc, std::string& error) {
     if (entry.kind == AssetKind::Bytes) {
+        // A picture is a texture, as the packer checked references to it; anything else
+        // stays bytes.
+        if (IsPicture(bytes)) {
+            std::shared_ptr<Texture2D> texture = Texture2D::Decode(entry.name, bytes);
+            if (!texture) error = "a picture that cannot be decoded";
+            return texture;
+        }
         auto asset = std::make_shared<BytesAsset>(std::move(bytes));
         asset->setName(entry.name);
         return asset;

@@ -43,7 +43,8 @@ void Sprite::setBorder(Vector4 b) {
 }
 
 void Sprite::Describe(Class<Sprite>& c) {
-    c.Property<&Sprite::texture>("texture")
+    c.Property<&Object::name, &Object::setName>("name")
+        .Property<&Sprite::texture>("texture")
         .Property<&Sprite::rect>("rect")
         .Property<&Sprite::pivot>("pivot")
         .Property<&Sprite::pixelsPerUnit>("pixelsPerUnit")

@@ -61,7 +61,7 @@ public:
     Color canvasRendererColor() const { return m_RendererColor; }
     void SetCanvasRendererColor(Color c);
 
-    void SetVerticesDirty();
+    virtual void SetVerticesDirty();
     // Its preferred size may have changed: the layout around it is worked out again.
     void SetLayoutDirty();
     void SetAllDirty() {

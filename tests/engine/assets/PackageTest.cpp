@@ -8,6 +8,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/Template.h"
+#include "engine/render/Texture.h"
 
 namespace Pellor {
 namespace {
@@ -57,6 +58,24 @@ TEST_F(PackageTest, AssetsAreFoundByFullNameAndAreTheSameObjectEachTime) {
     EXPECT_NE(why.find("ui_shop.pkg: ui_shop@broken: components[0](Nope): unknown type \"Nope\""), std::string::npos)
         << why;
     EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(PackageTest, PicturesComeBackAsTextures) {
+    Texture2D picture(3, 2);
+    picture.SetPixel32(2, 1, Color32(10, 20, 30, 255));
+    PackageWriter w("icons");
+    w.AddAsset("icons@sheet", AssetKind::Bytes, picture.EncodeToPNG());
+    w.AddAsset("icons@jpeg", AssetKind::Bytes, {0xFF, 0xD8, 0xFF, 0x00});
+    auto pkg = Package::LoadFromFile(Write(w, "icons.pkg"));
+    ASSERT_NE(pkg, nullptr) << AllErrors();
+    auto sheet = pkg->LoadAsset<Texture2D>("icons@sheet");
+    ASSERT_NE(sheet, nullptr) << AllErrors();
+    EXPECT_EQ(sheet->width(), 3);
+    EXPECT_EQ(sheet->GetPixel32(2, 1), Color32(10, 20, 30, 255));
+    EXPECT_EQ(pkg->LoadAsset("icons@sheet"), sheet);
+    std::string why;
+    EXPECT_EQ(pkg->LoadAsset("icons@jpeg", &why), nullptr) << "a damaged picture is refused";
+    EXPECT_NE(why.find("cannot be decoded"), std::string::npos) << why;
 }
 
 TEST_F(PackageTest, UnloadKeepsHeldAssetsOrDestroysThemEvenWhileHeld) {

@@ -12,6 +12,10 @@
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/root/UIManager.h"
+#include "ui/sorting/UISortingObject.h"
+#include "ui/view/UIContent.h"
+#include "ui/view/UIView.h"
 
 namespace Varnix::App {
 
@@ -28,6 +32,12 @@ void RegisterFrameworkClasses() {
              &EntityObject::StaticClass(),
              &UIObject::StaticClass(),
              &UIUpdateGroup::StaticClass(),
+             &UIContent::StaticClass(),
+             &UIItem::StaticClass(),
+             &UIView::StaticClass(),
+             &UISortingObject::StaticClass(),
+             &UISortingGroup::StaticClass(),
+             &UIManager::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

@@ -28,6 +28,10 @@
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/root/UIManager.h"
+#include "ui/sorting/UISortingObject.h"
+#include "ui/view/UIContent.h"
+#include "ui/view/UIView.h"
 
 namespace Varnix::App {
 
@@ -63,14 +67,19 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &EntityObject::StaticClass(),
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
+        &UIContent::StaticClass(),
+        &UIItem::StaticClass(),
+        &UIView::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
         &GTime::StaticClass(),
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
+        &UIManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        &UISortingObject::StaticClass(),
     };
     return order;
 }

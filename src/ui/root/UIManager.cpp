@@ -341,6 +341,13 @@ void UIManager::VX_CloseView(UIView* view) {
     m_StackDirty = true;
 }
 
+void UIManager::ScriptCloseView(const Pellor::Value& view) {
+    if (view.kind() == Pellor::Value::Kind::String)
+        VX_CloseView(view.AsString());
+    else if (auto* v = dynamic_cast<UIView*>(view.AsObject()))
+        VX_CloseView(v);
+}
+
 void UIManager::VX_CloseViewRangeTo(const std::string& viewName, bool includeSelf) {
     UIView* target = VX_GetView(viewName);
     if (!target) {
@@ -484,8 +491,7 @@ void UIManager::Describe(Pellor::Class<UIManager>& c) {
         .Method<&M::VX_SyncShowView>("SyncShowView")
         .Method<&M::VX_AddView>("AddView")
         .Method<&M::VX_AddToViewStack>("AddToViewStack")
-        .Method<static_cast<void (M::*)(const std::string&)>(&M::VX_CloseView)>("CloseView")
-        .Method<static_cast<void (M::*)(UIView*)>(&M::VX_CloseView)>("CloseView")
+        .Method<&M::ScriptCloseView>("CloseView")
         .Method<&M::VX_CloseViewRangeTo>("CloseViewRangeTo")
         .Method<&M::VX_ClearAllView>("ClearAllView")
         .Method<&M::VX_CloseTopView>("CloseTopView")

@@ -19,6 +19,7 @@
 #include "core/util/Delegates.h"
 #include "engine/math/Vector.h"
 #include "engine/object/Object.h"
+#include "engine/object/Value.h"
 
 namespace Pellor {
 class Camera;
@@ -72,6 +73,8 @@ public:
     void VX_AddToViewStack(UIView* view);
     void VX_CloseView(const std::string& viewName);
     void VX_CloseView(UIView* view);
+    // Scripts close a view by name or by the view itself.
+    void ScriptCloseView(const Pellor::Value& view);
     void VX_CloseViewRangeTo(const std::string& viewName, bool includeSelf);
     void VX_ClearAllView();
     void VX_CloseTopView();

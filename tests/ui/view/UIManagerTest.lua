@@ -135,6 +135,9 @@ case("a slot swaps pages, passes keys through and gives pages back", function()
   expect(a.sizeDelta, Vector3(0, 0, 0), "fitted to the slot")
   expect(a.transform.parent, slot.transform)
   expect(slot.lb_page_a.sceneObject.name, "item", "keys reach the hosted page")
+  frames(1)
+  local sorted = a.transform:Find("sorted").sceneObject:GetComponent("UISortingObject")
+  expect({ sorted.rootSortingOrder, c.sortingOrder }, { 100, 100 }, "a hosted page sorts with the outer view")
   slot.lb_page_a = false
   expect(a.transform:Find("item").sceneObject.activeSelf, false)
   -- Another page: the first goes back at once.

@@ -1,6 +1,5 @@
 #include "app/BuiltinScene.h"
 
-#include "core/settings/GlobalSettings.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/toolkit/Canvas.h"
@@ -31,8 +30,6 @@ void BuildBuiltinScene() {
     ui->setDepth(1);
     ui->setClearFlags(CameraClearFlags::Depth);
     ui->setCullingMask(1 << kUILayer);
-    // The camera the centre capture renders from, until the UI layer keeps its own.
-    GlobalSettings::s_UICamera = [cam = Ref<Camera>(ui)] { return cam.Get(); };
 
     SceneObject* root = scene.CreateObject("UI Root", RectTransform::StaticClass(), nullptr);
     root->setLayer(kUILayer);

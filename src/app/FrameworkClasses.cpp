@@ -16,6 +16,10 @@
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
+#include "ui/root/UIManager.h"
+#include "ui/sorting/UISortingObject.h"
+#include "ui/view/UIContent.h"
+#include "ui/view/UIView.h"
 
 namespace Varnix::App {
 
@@ -36,6 +40,12 @@ void RegisterFrameworkClasses() {
              &ULineRenderer::StaticClass(),
              &UILabel::StaticClass(),
              &RTSpriteBoard::StaticClass(),
+             &UIContent::StaticClass(),
+             &UIItem::StaticClass(),
+             &UIView::StaticClass(),
+             &UISortingObject::StaticClass(),
+             &UISortingGroup::StaticClass(),
+             &UIManager::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
          })

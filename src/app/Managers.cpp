@@ -24,6 +24,7 @@
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
 #include "scripting/LuaFramework.h"
+#include "ui/root/UIManager.h"
 
 namespace Varnix::App {
 
@@ -37,10 +38,15 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,      &Manager<MessageSystem>,    &Manager<NetworkSystem>,     &Manager<AssetSystem>,
-        &Manager<CEntitySystem>, &Manager<LuaFramework>,     &Manager<PDataManager>,      &Manager<AudioManager>,
-        &Manager<VoiceManager>,  &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,      &Manager<MessageSystem>, &Manager<NetworkSystem>,    &Manager<AssetSystem>,
+        &Manager<CEntitySystem>, &Manager<LuaFramework>,  &Manager<PDataManager>,     &Manager<AudioManager>,
+        &Manager<UIManager>,     &Manager<VoiceManager>,  &Manager<RefObjectManager>, &Manager<CheckPointManager>,
+        &Manager<VideoManager>,
     };
+    // The UI camera the centre capture renders from, and the safe area once the native
+    // side has spoken, both the view manager's.
+    GlobalSettings::s_UICamera = [] { return UIManager::UICamera(); };
+    GlobalSettings::s_AfterNativeInfo = [] { UIManager::VX_GetInstance()->VX_AutoFitNotchScreen(); };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
     LuaFramework::s_ScriptClasses = &ScriptClassOrder;

@@ -265,9 +265,10 @@ int RunPlayer(const PlayerOptions& opt) {
     // their namesakes beside the program.
     Pellor::BuiltinResources::SetFolders({app + "/builtin", Pellor::BuiltinResources::ProgramFolder()});
     InstallFramework();
+    // The UI root and cameras first: the view manager finds them as it is registered.
+    BuildBuiltinScene();
     Pellor::SceneObject* root = Pellor::Scene::Get().CreateObject("Main");
     root->AddComponent<GameMain>();
-    BuildBuiltinScene();
     // The native side reports its SDK information unasked, at start.
     Pellor::Device::PostNativeMessage("SDK_INFO;" + Pellor::Device::SdkInfoText());
 

@@ -41,6 +41,10 @@
 #include "scene/VoiceManager.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
+#include "ui/root/UIManager.h"
+#include "ui/sorting/UISortingObject.h"
+#include "ui/view/UIContent.h"
+#include "ui/view/UIView.h"
 
 namespace Varnix::App {
 
@@ -86,6 +90,9 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
         &UILabel::StaticClass(),
+        &UIContent::StaticClass(),
+        &UIItem::StaticClass(),
+        &UIView::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
@@ -93,10 +100,12 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
         &AudioManager::StaticClass(),
+        &UIManager::StaticClass(),
         &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
+        &UISortingObject::StaticClass(),
         &Assets::AssetUIAtlas::StaticClass(),
     };
     return order;

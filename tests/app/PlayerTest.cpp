@@ -134,24 +134,45 @@ TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
     EXPECT_EQ(picture->GetPixel32(20, 15), Pellor::Color32(0, 0, 0, 255)) << "an empty screen is black";
 }
 
-// The example game end to end: packed, started, its title template loaded by its script onto
-// the built-in canvas, with the text from its language table.
-TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitleAndItsTotem) {
-    fs::path app = dir / "arena", shot = dir / "arena.png";
-    Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
-    ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+// The example game end to end: packed, started, its main menu shown by its script through
+// the view manager, with the title from its language table and the heroes page in its slot.
+// Gives the screenshot after four seconds, with the player's output in `out` and `err`.
+std::shared_ptr<Pellor::Texture2D> PlayArena(const fs::path& dir, const std::string& nativeInfo, std::string& out,
+                                             std::string& err) {
+    fs::path app = dir / "arena", shot = dir / ("arena" + std::to_string(nativeInfo.size()) + ".png");
+    if (!fs::exists(app)) {
+        Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+        EXPECT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    }
     std::ofstream(dir / "input.txt") << "wait 240\nscreenshot " << shot.string() << "\nquit\n";
-    Child c =
-        Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
-               "{APP_CHECK=\"1\"}", "--data", (dir / "arena-data").string(), "--input", (dir / "input.txt").string()},
-              dir);
+    std::vector<std::string> args = {"run",
+                                     app.string(),
+                                     "--headless",
+                                     "--realtime",
+                                     "--draw",
+                                     "--size",
+                                     "450x900",
+                                     "--sdk-info",
+                                     "{APP_CHECK=\"1\"}",
+                                     "--data",
+                                     (dir / "arena-data").string(),
+                                     "--input",
+                                     (dir / "input.txt").string()};
+    if (!nativeInfo.empty()) args.insert(args.end(), {"--native-info", nativeInfo});
+    Child c = Start(args, dir);
     EXPECT_EQ(c.Wait(), 0);
-    std::string err = c.Read(c.err), out = c.Read(c.out);
-    EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << out << err;
-    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    err = c.Read(c.err);
+    out = c.Read(c.out);
     std::string bytes = c.Read(shot);
-    auto picture =
-        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
+    std::string out, err;
+    auto picture = PlayArena(dir, "", out, err);
+    EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: the heroes page is open"), std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     ASSERT_NE(picture, nullptr) << err;
     EXPECT_EQ(picture->GetPixel32(5, 5), Pellor::Color32(0, 0, 0, 255)) << "the scene camera's black";
     EXPECT_EQ(picture->GetPixel32(60, 450), Pellor::Color32(140, 31, 20, 255)) << "the banner, 640 x 220 of 800 x 1600";
@@ -161,12 +182,23 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitleAndItsTotem) {
         for (int x = 50; x < 400; ++x)
             if (Pellor::Color32 p = picture->GetPixel32(x, y); p.r > 200 && p.g > 150 && p.b < 120) ++gold;
     EXPECT_GT(gold, 500) << "the title's letters";
-    // The totem below the banner: its foot, and its arm on its right (the screen's right: the
+    EXPECT_EQ(picture->GetPixel32(225, 880), Pellor::Color32(26, 76, 89, 255)) << "the top bar, at the very top";
+    EXPECT_EQ(picture->GetPixel32(60, 100), Pellor::Color32(31, 41, 56, 255)) << "the heroes page in the slot";
+    // The totem above the motto: its foot, and its arm on its right (the screen's right: the
     // scene camera looks at its back).
-    Pellor::Color32 foot = picture->GetPixel32(225, 100), arm = picture->GetPixel32(285, 135);
+    Pellor::Color32 foot = picture->GetPixel32(225, 615), arm = picture->GetPixel32(262, 650);
     EXPECT_TRUE(foot.r > 130 && foot.r > foot.g + 40 && foot.g > foot.b) << "the totem's foot";
     EXPECT_TRUE(arm.b > 130 && arm.b > arm.r + 60) << "the totem's arm";
-    EXPECT_EQ(picture->GetPixel32(165, 135), Pellor::Color32(0, 0, 0, 255)) << "no arm on its left";
+    EXPECT_EQ(picture->GetPixel32(185, 650), Pellor::Color32(0, 0, 0, 255)) << "no arm on its left";
+}
+
+TEST_F(Player, WithASafeOffsetTheArenaLeavesABlackBandAtTheTop) {
+    std::string out, err;
+    auto picture = PlayArena(dir, "{VERSION_CODE=\"1\",SAFE_OFFSET=\"80\"}", out, err);
+    ASSERT_NE(picture, nullptr) << err;
+    EXPECT_EQ(picture->GetPixel32(225, 880), Pellor::Color32(0, 0, 0, 255)) << "the band";
+    EXPECT_EQ(picture->GetPixel32(225, 800), Pellor::Color32(26, 76, 89, 255)) << "the top bar, under the band";
+    EXPECT_EQ(picture->GetPixel32(2, 800), Pellor::Color32(26, 76, 89, 255)) << "the UI fills the width below it";
 }
 
 // Whether a running player has loaded a GL driver, which happens only when it makes a context.

@@ -8,20 +8,23 @@ end
 function MainStart()
     local arena = Lua.work.Arena
     print("arena: " .. arena.Greeting())
-    -- The title banner, from its template, on the UI canvas; its text from the language table.
-    local title = Varnix.AssetSystem.GetInstance():LoadObject("ui_arena_title")
-    if title then
-        title.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
-        local label = title.transform:Find("banner/title")
+    -- The main menu, shown by the view manager on the game's canvas; its title from the
+    -- language table, and the heroes page opened in its slot.
+    local ui = Varnix.UIManager.GetInstance()
+    ui:AddCanvas("UI Main", 0, 0)
+    ui:ShowView("UI Main", "ui_view_main", function(menu)
+        if not menu then return end
+        local label = menu.transform:Find("banner/title")
         if label then
             label.sceneObject:GetComponent("Text").text = Varnix.LanguageDB.GetInstance():Lan("lb_arena_title")
         end
-    end
-    -- The totem (made by scripts/make-art) bends below the banner, in front of the scene camera.
+        menu.ct_page = "ui_page_heroes"
+    end)
+    -- The totem (made by scripts/make-art) bends above the banner, in front of the scene camera.
     local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
     if totem then
-        totem.transform.position = Vector3(0, -5, 0)
-        totem.transform.localScale = Vector3(1.4, 1.4, 1.4)
+        totem.transform.position = Vector3(0, 2, 0)
+        totem.transform.localScale = Vector3(0.8, 0.8, 0.8)
         totem:GetComponent("Animator"):Play("Bend")
     end
 end
@@ -30,8 +33,10 @@ function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
 end
 
-function OnHandleEvent(name, ...)
-    if name == "E_INPUT_ESCAPE" then
+function OnHandleEvent(name, arg, ...)
+    if name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
+        print("arena: the heroes page is open")
+    elseif name == "E_INPUT_ESCAPE" then
         print("arena: escape")
     end
 end

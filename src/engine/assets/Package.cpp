@@ -237,7 +237,11 @@ std::shared_ptr<Object> Package::Finish(const std::string& name, std::shared_ptr
 std::shared_ptr<Object> Package::LoadAsset(std::string_view assetName, std::string* error) {
     std::string name(assetName);
     if (m_Unloaded) return Finish(name, nullptr, "the package is unloaded", error);
-    if (auto it = m_Loaded.find(name); it != m_Loaded.end()) return it->second;
+    if (auto it = m_Loaded.find(name); it != m_Loaded.end()) {
+        // An asset its user destroyed while the package stayed loaded is built again.
+        if (!it->second->IsDestroying()) return it->second;
+        m_Loaded.erase(it);
+    }
     const PackageEntry* entry = m_Source->index.Find(name);
     if (!entry) return Finish(name, nullptr, "no such asset", error);
     std::vector<uint8_t> bytes;
@@ -253,6 +257,7 @@ std::shared_ptr<AssetRequest> Package::LoadAssetAsync(std::string_view assetName
     req->m_Package = weak_from_this();
     req->m_Decoded = std::make_shared<AssetRequest::Decoded>();
     const PackageEntry* entry = m_Unloaded ? nullptr : m_Source->index.Find(assetName);
+    if (auto it = m_Loaded.find(req->m_Name); it != m_Loaded.end() && it->second->IsDestroying()) m_Loaded.erase(it);
     if (m_Unloaded || !entry || m_Loaded.count(req->m_Name)) {
         // Nothing for the worker: the request finishes at its first poll.
         req->m_Decoded->error = m_Unloaded ? "the package is unloaded" : "no such asset";
@@ -282,7 +287,7 @@ bool AssetRequest::isDone() {
         return true;
     }
     // Loaded meanwhile, by a synchronous load or another request: the same object.
-    if (auto it = pkg->m_Loaded.find(m_Name); it != pkg->m_Loaded.end()) {
+    if (auto it = pkg->m_Loaded.find(m_Name); it != pkg->m_Loaded.end() && !it->second->IsDestroying()) {
         m_Asset = it->second;
         return true;
     }

@@ -115,6 +115,12 @@ void CanvasScaler::Apply(int w, int h) {
 
 void CanvasScaler::Update() {
     int w = Device::ScreenWidth(), h = Device::ScreenHeight();
+    // A camera-drawn canvas fills its camera's viewport, which may be less than the screen.
+    if (Canvas* canvas = sceneObject()->GetComponent<Canvas>();
+        canvas && canvas->renderMode() == RenderMode::ScreenSpaceCamera && canvas->worldCamera()) {
+        w = canvas->worldCamera()->pixelWidth();
+        h = canvas->worldCamera()->pixelHeight();
+    }
     if (w == m_LastWidth && h == m_LastHeight) return;
     m_LastWidth = w;
     m_LastHeight = h;

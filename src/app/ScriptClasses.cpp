@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
@@ -26,6 +27,7 @@
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "resources/ShaderManager.h"
 
 namespace Varnix::App {
 
@@ -36,6 +38,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Transform::StaticClass(),
         &Pellor::RectTransform::StaticClass(),
         &Pellor::Material::StaticClass(),
+        &Pellor::Shader::StaticClass(),
         &Pellor::Camera::StaticClass(),
         &Pellor::Behaviour::StaticClass(),
         &Pellor::SceneObject::StaticClass(),
@@ -64,6 +67,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &GTime::StaticClass(),
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
+        &ShaderManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
     };

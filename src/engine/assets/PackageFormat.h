@@ -24,8 +24,9 @@ namespace Pellor {
 class PackageStream;
 
 // What the bytes of an asset are. A template and a data asset are both JSON; a data asset
-// has a top-level "type".
-enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2 };
+// has a top-level "type". A picture (PNG, JPEG), a sound (WAV, OGG) and a shader's source
+// are decoded into a texture, a clip and a shader when loaded.
+enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2, Texture = 3, Audio = 4, Shader = 5 };
 
 struct PackageEntry {
     std::string name;

@@ -1,6 +1,7 @@
 #include "app/ScriptClasses.h"
 
 #include "core/data/PDataManager.h"
+#include "core/input/DeviceInput.h"
 #include "core/math/MathX.h"
 #include "core/platform/VendorSDK.h"
 #include "core/settings/GlobalPath.h"
@@ -70,6 +71,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ShaderManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        // The touches of the frame, for games that read input themselves.
+        &DeviceInput::StaticClass(),
     };
     return order;
 }

@@ -451,7 +451,8 @@ bool Shader::Build() {
 }
 
 void Shader::Describe(Class<Shader>& c) {
-    c.Property<&Shader::isSupported>("isSupported")
+    c.Property<&Shader::name>("name")
+        .Property<&Shader::isSupported>("isSupported")
         .Property<&Shader::renderQueue>("renderQueue")
         .Property<&Shader::maximumLOD, &Shader::setMaximumLOD>("maximumLOD")
         .Method<&Shader::Find>("Find")

@@ -111,9 +111,14 @@ TEST_F(Window, AMouseClickInARealWindowArrivesAsTouchZero) {
     if (n < 0 || !WaitFor([&] { return fs::exists(socket); }, 5000))
         GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "x.err");
 
+    // Under the leak checker: the system's D-Bus library, which the window system reaches,
+    // keeps a buffer for the life of the process. Ours are still reported.
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+    setenv("LSAN_OPTIONS", ("suppressions=" + (dir / "lsan.supp").string()).c_str(), 1);
     player =
         Spawn({VARNIX_BINARY, "run", (dir / "app").string(), "--size", "450x900", "--data", (dir / "data").string()},
               dir / "out.txt", dir / "err.txt", display);
+    unsetenv("LSAN_OPTIONS");
     ASSERT_TRUE(
         WaitFor([&] { return ReadAll(dir / "err.txt").find("GameMain Start Over") != std::string::npos; }, 20000))
         << ReadAll(dir / "err.txt");
@@ -125,7 +130,9 @@ TEST_F(Window, AMouseClickInARealWindowArrivesAsTouchZero) {
     ASSERT_EQ(std::system(click.c_str()), 0) << "xdotool could not click the window";
     EXPECT_TRUE(WaitFor([&] { return ReadAll(dir / "out.txt").find("touch 0 at") != std::string::npos; }, 5000));
     EXPECT_NE(ReadAll(dir / "out.txt").find("touch 0 at 100 700"), std::string::npos) << ReadAll(dir / "out.txt");
-    EXPECT_EQ(Stop(player), 0);  // SIGTERM pauses and quits the game as closing the window would
+    int status = Stop(player);  // SIGTERM pauses and quits the game as closing the window would
+    std::string err = ReadAll(dir / "err.txt");
+    EXPECT_EQ(status, 0) << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
     player = -1;
 }
 

@@ -1,6 +1,7 @@
 // Drawing a scene of 1,000 sprites cut from one atlas texture: they should go out as one
-// draw call, and a frame of the unchanged scene should allocate nothing. Each benchmark
-// reports "drawCalls" and "allocs" per frame.
+// draw call, and a frame of the unchanged scene should upload and allocate nothing; with
+// one sprite moving every frame, one batch is uploaded. Each benchmark reports
+// "drawCalls", "uploads", "uploadBytes" and "allocs" per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/object/Engine.h"
 #include "engine/object/Scene.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
@@ -46,21 +48,40 @@ Pellor::SceneObject* BuildScene(int count) {
     return root;
 }
 
+// range(1): 0 leaves the scene unchanged, 1 moves one sprite every frame.
 void BM_DrawSpritesOfOneAtlas(benchmark::State& state) {
     Pellor::Device::SetScreenSize(450, 900);
     Pellor::SceneObject* root = BuildScene(static_cast<int>(state.range(0)));
+    Pellor::Transform* mover = root->transform()->GetChild(1);  // the first sprite; child 0 is the camera
+    const bool move = state.range(1) != 0;
     Pellor::Graphics::SetDrawEveryFrame(true);
     for (int i = 0; i < 5; ++i) Frame();  // uploads and buffers grow once
     size_t before = Bench::Allocations();
-    for (auto _ : state) Frame();
+    double uploads = 0, bytes = 0;
+    float x = 0;
+    for (auto _ : state) {
+        if (move) {
+            x = x > 1 ? 0 : x + 0.01f;
+            mover->setPosition({x - 5, -5, 0});
+        }
+        Frame();
+        uploads += Pellor::Graphics::LastStats().uploads;
+        bytes += static_cast<double>(Pellor::Graphics::LastStats().uploadBytes);
+    }
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["uploads"] = benchmark::Counter(uploads, benchmark::Counter::kAvgIterations);
+    state.counters["uploadBytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
     state.counters["drawCalls"] = benchmark::Counter(Pellor::Graphics::LastStats().drawCalls);
     state.counters["sprites"] = benchmark::Counter(Pellor::Graphics::LastStats().renderers);
     Pellor::Graphics::SetDrawEveryFrame(false);
     Pellor::Scene::Get().Destroy(root);
     Frame();
 }
-BENCHMARK(BM_DrawSpritesOfOneAtlas)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSpritesOfOneAtlas)
+    ->ArgNames({"sprites", "moving"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
 #include "resources/RefObjectManager.h"
+#include "resources/ShaderManager.h"
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
@@ -38,10 +39,10 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,      &Manager<MessageSystem>, &Manager<NetworkSystem>,    &Manager<AssetSystem>,
-        &Manager<CEntitySystem>, &Manager<LuaFramework>,  &Manager<PDataManager>,     &Manager<AudioManager>,
-        &Manager<UIManager>,     &Manager<VoiceManager>,  &Manager<RefObjectManager>, &Manager<CheckPointManager>,
-        &Manager<VideoManager>,
+        &Manager<Debugger>,          &Manager<MessageSystem>, &Manager<NetworkSystem>, &Manager<AssetSystem>,
+        &Manager<CEntitySystem>,     &Manager<LuaFramework>,  &Manager<PDataManager>,  &Manager<ShaderManager>,
+        &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<VoiceManager>,  &Manager<RefObjectManager>,
+        &Manager<CheckPointManager>, &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.

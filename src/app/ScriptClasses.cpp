@@ -1,6 +1,7 @@
 #include "app/ScriptClasses.h"
 
 #include "core/data/PDataManager.h"
+#include "core/input/DeviceInput.h"
 #include "core/math/MathX.h"
 #include "core/platform/VendorSDK.h"
 #include "core/settings/GlobalPath.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -36,6 +38,7 @@
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "resources/ShaderManager.h"
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
@@ -55,6 +58,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Transform::StaticClass(),
         &Pellor::RectTransform::StaticClass(),
         &Pellor::Material::StaticClass(),
+        &Pellor::Shader::StaticClass(),
         &Pellor::Camera::StaticClass(),
         &Pellor::Behaviour::StaticClass(),
         &Pellor::SceneObject::StaticClass(),
@@ -99,6 +103,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &GTime::StaticClass(),
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
+        &ShaderManager::StaticClass(),
         &AudioManager::StaticClass(),
         &UIManager::StaticClass(),
         &VoiceManager::StaticClass(),
@@ -107,6 +112,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &VideoManager::StaticClass(),
         &UISortingObject::StaticClass(),
         &Assets::AssetUIAtlas::StaticClass(),
+        // The touches of the frame, for games that read input themselves.
+        &DeviceInput::StaticClass(),
     };
     return order;
 }

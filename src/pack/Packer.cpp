@@ -36,6 +36,7 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/object/Scene.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "pack/Zip.h"
 #include "ui/base/UIUpdateGroup.h"
@@ -63,6 +64,7 @@ constexpr std::string_view kAssetExtensions[] = {".json", ".png", ".jpg", ".glb"
                                                  ".wav",  ".ogg", ".ttf", ".glsl"};
 constexpr std::string_view kVideoExtensions[] = {".mp4", ".webm", ".ogv"};
 constexpr const char* kManifestPackage = "BundleAssets";
+constexpr const char* kShaderPackage = "shader_package";
 constexpr const char* kManifestAsset = "PackageManifest";
 constexpr const char* kTableFile = "assettable.asset";
 constexpr const char* kVersionFile = "res_version.txt";
@@ -241,6 +243,8 @@ std::vector<SourceAsset> ReadAssets(const fs::path& project) {
         a.name = p.stem().string();
         CheckName(file, a.name);
         a.package = parts.size() == 2 ? parts[0] : a.name.substr(0, a.name.find('@'));
+        // Shaders are looked up in the shader package by the last part of their names.
+        if (parts.size() == 1 && a.ext == ".glsl") a.package = kShaderPackage;
         CheckName(file, a.package);
         if (a.package == kManifestPackage)
             Refuse(fmt::format("{0}: the package name \"{1}\" is the manifest's", file, a.package));
@@ -261,6 +265,18 @@ std::vector<SourceAsset> ReadAssets(const fs::path& project) {
 bool IsImage(const std::string& ext) { return ext == ".png" || ext == ".jpg"; }
 bool IsModel(const std::string& ext) { return ext == ".glb" || ext == ".gltf"; }
 
+bool IsSound(const std::string& ext) { return ext == ".wav" || ext == ".ogg"; }
+
+// How the engine builds the asset when it is loaded.
+Pellor::AssetKind KindOf(const SourceAsset& a) {
+    if (IsModel(a.ext)) return Pellor::AssetKind::Model;
+    if (a.doc) return Pellor::JsonAsset::IsData(*a.doc) ? Pellor::AssetKind::Data : Pellor::AssetKind::Template;
+    if (IsImage(a.ext)) return Pellor::AssetKind::Texture;
+    if (IsSound(a.ext)) return Pellor::AssetKind::Audio;
+    if (a.ext == ".glsl") return Pellor::AssetKind::Shader;
+    return Pellor::AssetKind::Bytes;
+}
+
 // Builds every JSON asset through the class registry, as the engine's loader will, with
 // references resolved among the project's assets; notes which packages refer to which.
 class Checker {
@@ -271,7 +287,7 @@ public:
 
     void CheckAll() {
         for (const SourceAsset& a : m_Assets)
-            if ((a.doc || IsModel(a.ext)) && !Build(a))
+            if ((a.doc || IsModel(a.ext) || a.ext == ".glsl") && !Build(a))
                 Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
     }
 
@@ -372,13 +388,19 @@ private:
             }
         } else if (!a.doc) {
             // What a reference to this file will meet at run time: a texture for a picture,
-            // the bytes for anything else.
-            if (IsImage(a.ext))
+            // a clip for a sound, a shader for its source, the bytes for anything else.
+            if (IsImage(a.ext)) {
                 made = std::make_shared<Pellor::Texture2D>(1, 1);
-            else if (a.ext == ".wav" || a.ext == ".ogg")
+            } else if (IsSound(a.ext)) {
                 made = std::make_shared<Pellor::AudioClip>();
-            else
+            } else if (a.ext == ".glsl") {
+                std::string error;
+                std::string text(a.bytes.begin(), a.bytes.end());
+                made = Pellor::Shader::FromSource(a.name, text, error);
+                if (!made) Refuse(fmt::format("{0}: {1}", a.file, error));
+            } else {
                 made = std::make_shared<Pellor::BytesAsset>(a.bytes);
+            }
             made->setName(a.name);
         } else {
             m_Building.insert(a.name);
@@ -620,11 +642,7 @@ void Pack(const PackOptions& opt) {
     for (SourceAsset& a : assets) {
         auto [it, fresh] = packages.try_emplace(a.package, a.package);
         if (fresh) packageOrigin[a.package] = a.file;
-        Pellor::AssetKind kind = IsModel(a.ext)                      ? Pellor::AssetKind::Model
-                                 : !a.doc                            ? Pellor::AssetKind::Bytes
-                                 : Pellor::JsonAsset::IsData(*a.doc) ? Pellor::AssetKind::Data
-                                                                     : Pellor::AssetKind::Template;
-        it->second.AddAsset(a.name, kind, std::move(a.bytes));
+        it->second.AddAsset(a.name, KindOf(a), std::move(a.bytes));
     }
     std::vector<Pellor::PackageManifestEntry> manifest;
     manifest.push_back({kManifestPackage, {}});

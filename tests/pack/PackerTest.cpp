@@ -15,6 +15,8 @@
 #include "engine/assets/PackageStream.h"
 #include "engine/assets/Template.h"
 #include "engine/object/Scene.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "pack/Zip.h"
 #include "resources/AssetDataBases.h"
 #include "resources/AssetSceneLayout.h"
@@ -59,13 +61,17 @@ protected:
     void TearDown() override { Pellor::Scene::Get().Clear(); }
 
     // A project of every kind of file: settings, an entry script, a module, a picture in
-    // its own package, a data asset that refers to it, another data asset and a template.
+    // its own package, a data asset that refers to it, another data asset, a template and
+    // a shader.
     void MakeProject(const std::string& mode) {
         Put("settings.ini", "[APP]\nASSET_VERSION=7\nINS_MODE=" + mode + "\nENC_KEY=" + std::to_string(kEncKey) +
                                 "\nRES_BKEY=" + std::to_string(kResBKey) + "\n[DEBUG]\nCONSOLE=1\n");
         Put("Runtimes/Main.lua", "function MainAwake() print('hi') end\n");
         Put("Runtimes/Lua/work/game.lua", "return { level = 1 }\n");
-        Put("Assets/common/common@tex.png", "PNG bytes");
+        Pellor::Texture2D picture(2, 1);
+        std::vector<uint8_t> png = picture.EncodeToPNG();
+        Put("Assets/common/common@tex.png", std::string(png.begin(), png.end()));
+        Put("Assets/Glow.glsl", "#pragma queue 3100\n#pragma kind Grey Game/GUI/UIDefaultGrey\nvoid main() {}\n");
         Put("Assets/ui_atlas_main.json", R"({"type": "AssetUIAtlas", "texture": {"asset": "common@tex"}})");
         Put("Assets/obj_landatabase.json",
             R"({"type": "AssetsLanDataBase", "m_LanDatas": [{"id": 1, "lanData": ["lb_shop", "Shop", "Boutique"]}]})");
@@ -107,7 +113,7 @@ TEST_F(PackerTest, RawModeShipsATableThePackagesAndTheScriptsAsTheFrameworkReads
     GlobalPath::Configure(app.string(), shipped.string(), (temp.path() / "data").string(),
                           (temp.path() / "c").string());
     AssetDataBases::VX_LoadAssetInfoFormAssetTable((shipped / "assettable.asset").string());
-    EXPECT_EQ(AssetDataBases::VX_GetAssetInfoCount(AssetDataBases::Bundle), 5);  // four packages and the manifest
+    EXPECT_EQ(AssetDataBases::VX_GetAssetInfoCount(AssetDataBases::Bundle), 6);  // five packages and the manifest
     EXPECT_EQ(AssetDataBases::VX_GetAssetInfoCount(AssetDataBases::Runtimes), 17);
     for (const char* s : kBaseScripts)
         EXPECT_NE(AssetDataBases::VX_GetAssetInfo(std::string(s) + ".lua"), nullptr) << s;
@@ -138,7 +144,8 @@ TEST_F(PackerTest, RawModeShipsATableThePackagesAndTheScriptsAsTheFrameworkReads
     auto manifest = manifestPkg->LoadAsset<Pellor::PackageManifest>("PackageManifest");
     ASSERT_NE(manifest, nullptr);
     EXPECT_EQ(manifest->GetAllPackages(),
-              (std::vector<std::string>{"BundleAssets", "common", "obj_landatabase", "ui_atlas_main", "ui_view_shop"}));
+              (std::vector<std::string>{"BundleAssets", "common", "obj_landatabase", "shader_package", "ui_atlas_main",
+                                        "ui_view_shop"}));
     EXPECT_EQ(manifest->GetAllDependencies("ui_atlas_main"), std::vector<std::string>{"common"});
     EXPECT_TRUE(manifest->GetAllDependencies("ui_view_shop").empty());
 
@@ -148,9 +155,15 @@ TEST_F(PackerTest, RawModeShipsATableThePackagesAndTheScriptsAsTheFrameworkReads
     EXPECT_TRUE(atlas->Contains("ui_atlas_main"));
     auto common = open("common");
     ASSERT_NE(common, nullptr);
-    auto tex = common->LoadAsset<Pellor::BytesAsset>("common@tex");
+    // Pictures and shaders come out decoded; a shader at the top level goes to the shader package.
+    auto tex = common->LoadAsset<Pellor::Texture2D>("common@tex");
     ASSERT_NE(tex, nullptr);
-    EXPECT_EQ(tex->text(), "PNG bytes");
+    EXPECT_EQ(tex->width(), 2);
+    auto glow = open("shader_package")->LoadAsset<Pellor::Shader>("Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->renderQueue(), 3100);
+    ASSERT_EQ(glow->kinds().size(), 1u);
+    EXPECT_EQ(glow->kinds()[0].shader, "Game/GUI/UIDefaultGrey");
     auto lan = open("obj_landatabase")->LoadAsset<AssetsLanDataBase>("obj_landatabase");
     ASSERT_NE(lan, nullptr);
     EXPECT_EQ(lan->Get("lb_shop", 2), "Boutique");
@@ -190,7 +203,7 @@ TEST_F(PackerTest, ArchiveModesHoldTheResourceFolderScrambledWithTheEncodingKeyO
         ASSERT_TRUE(base);
         std::vector<std::string> names;
         for (const auto& [name, bytes] : *base) names.push_back(name);
-        EXPECT_EQ(names.size(), 5u + 17u + 1u);
+        EXPECT_EQ(names.size(), 6u + 17u + 1u);
         EXPECT_TRUE(base->contains("BundleAssets/common"));
         EXPECT_TRUE(base->contains("Runtimes/Lua/work/game.lua"));
         auto text = [&](const std::string& n) { return std::string(base->at(n).begin(), base->at(n).end()); };
@@ -296,6 +309,9 @@ TEST_F(PackerTest, BadProjectsAreRefusedNamingTheFileAndFieldAndLeaveTheEarlierO
          "Assets/notes.txt: \".txt\" is not an asset's extension"},
         {"a name that would split a table line", [](PackerTest& t) { t.Put("Assets/a;b.png", "x"); },
          "Assets/a;b.png: the name \"a;b\" cannot be listed"},
+        {"a shader directive that cannot be read",
+         [](PackerTest& t) { t.Put("Assets/Bad.glsl", "#pragma blend add\n"); },
+         "Assets/Bad.glsl: line 1: \"blend\" is alpha or opaque"},
         {"no entry script", [](PackerTest& t) { fs::remove(t.project() / "Runtimes/Main.lua"); },
          "Runtimes/Main.lua: missing"},
         {"a file the host does not load", [](PackerTest& t) { t.Put("Runtimes/extra.lua", ""); },

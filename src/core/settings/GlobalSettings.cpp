@@ -234,7 +234,9 @@ std::shared_ptr<Pellor::Texture2D> GlobalSettings::CaptureCamera(Pellor::Camera*
     std::shared_ptr<Pellor::RenderTexture> oldActive = Pellor::RenderTexture::active();
     camera->setTargetTexture(target);
     Pellor::Graphics::RenderCamera(*camera);
-    auto picture = std::make_shared<Pellor::Texture2D>(static_cast<int>(rect.width), static_cast<int>(rect.height));
+    // Truncated, saturating: a script may pass NaN or huge sizes.
+    auto picture =
+        std::make_shared<Pellor::Texture2D>(Pellor::Mathf::ToInt(rect.width), Pellor::Mathf::ToInt(rect.height));
     Pellor::RenderTexture::setActive(target);
     picture->ReadPixels(rect, 0, 0);
     camera->setTargetTexture(oldTarget);

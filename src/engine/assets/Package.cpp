@@ -10,7 +10,9 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Model.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/object/Log.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace Pellor {
@@ -114,6 +116,8 @@ Worker& TheWorker() {
     return w;
 }
 
+bool IsJson(AssetKind k) { return k == AssetKind::Template || k == AssetKind::Data; }
+
 void Report(const std::string& label, std::string_view problem) {
     Log::Error(fmt::format("package {0}: {1}", label, problem));
 }
@@ -202,6 +206,21 @@ std::shared_ptr<Object> Package::Build(const PackageEntry& entry, std::vector<ui
         return asset;
     }
     if (entry.kind == AssetKind::Model) return Model::Load(entry.name, bytes, error);
+    // Decoders bound what they accept and log what is wrong with the asset by its name.
+    if (entry.kind == AssetKind::Texture) {
+        std::shared_ptr<Object> tex = Texture2D::Decode(entry.name, bytes);
+        if (!tex) error = "not a PNG or JPEG picture within the size bound";
+        return tex;
+    }
+    if (entry.kind == AssetKind::Audio) {
+        std::shared_ptr<Object> clip = AudioClip::Decode(entry.name, bytes);
+        if (!clip) error = "not a WAV or OGG sound within the size bound";
+        return clip;
+    }
+    if (entry.kind == AssetKind::Shader) {
+        std::string text(bytes.begin(), bytes.end());
+        return Shader::FromSource(entry.name, text, error);
+    }
     if (!doc) doc = JsonAsset::Parse(bytes, error);
     if (!doc) return nullptr;
     bool data = JsonAsset::IsData(*doc);
@@ -268,8 +287,7 @@ std::shared_ptr<AssetRequest> Package::LoadAssetAsync(std::string_view assetName
     TheWorker().Post([src = m_Source, d = req->m_Decoded](bool cancelled) {
         if (cancelled)
             d->error = "cancelled";
-        else if (src->ReadEntry(d->entry, d->bytes, d->error) && d->entry.kind != AssetKind::Bytes &&
-                 d->entry.kind != AssetKind::Model)
+        else if (src->ReadEntry(d->entry, d->bytes, d->error) && IsJson(d->entry.kind))
             d->doc = JsonAsset::Parse(d->bytes, d->error);
         d->ready.store(true, std::memory_order_release);
     });

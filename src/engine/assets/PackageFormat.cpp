@@ -135,7 +135,7 @@ bool ReadIndex(PackageStream& stream, PackageIndex& index, std::string& error) {
             error = "the index is malformed (an asset)";
             return false;
         }
-        if (e.name.empty() || kind > static_cast<uint8_t>(AssetKind::Model)) {
+        if (e.name.empty() || kind > static_cast<uint8_t>(AssetKind::Shader)) {
             error = fmt::format("the index is malformed (asset \"{0}\", kind {1})", e.name, kind);
             return false;
         }

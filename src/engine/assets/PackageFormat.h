@@ -24,8 +24,10 @@ namespace Pellor {
 class PackageStream;
 
 // What the bytes of an asset are. A template and a data asset are both JSON; a data asset
-// has a top-level "type". A model is a glTF file, loaded as a Model template.
-enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2, Model = 3 };
+// has a top-level "type". A model is a glTF file, loaded as a Model template. A picture (PNG,
+// JPEG), a sound (WAV, OGG) and a shader's source are decoded into a texture, a clip and a
+// shader when loaded.
+enum class AssetKind : uint8_t { Bytes = 0, Template = 1, Data = 2, Model = 3, Texture = 4, Audio = 5, Shader = 6 };
 
 struct PackageEntry {
     std::string name;

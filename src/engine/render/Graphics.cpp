@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -41,6 +42,26 @@ struct DrawItem {
     uint32_t seq;
 };
 
+// The GPU copy of one batch of one camera, and the bytes it holds, against which the next
+// frame's batch in the same place is compared.
+struct BatchBuffer {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+    uint32_t generation = 0;  // of the context the names were made under
+    bool valid = false;       // the buffers hold `vertices` and `indices`
+    std::vector<BatchVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+struct CameraBuffers {
+    uint64_t camera = 0;  // instance id
+    int lastFrame = 0;
+    std::vector<BatchBuffer> batches;
+};
+
+// Buffers of a camera not drawn for this many frames are given back.
+constexpr int kIdleBufferFrames = 120;
+
 struct Trash {
     GpuObject kind;
     uint32_t name, generation;
@@ -61,10 +82,10 @@ struct State {
     std::vector<std::string> screenshots;
     std::shared_ptr<RenderTexture> screen;  // the screen without a window
     std::shared_ptr<Texture2D> white;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    size_t vboBytes = 0, iboBytes = 0;
-    uint32_t generation = 0;  // of the context vao and buffers were made under
-    std::mutex trashMutex;    // assets may be let go of on any thread
+    std::vector<CameraBuffers> buffers;
+    CameraBuffers* drawingBuffers = nullptr;  // the camera drawing now
+    size_t batchIndex = 0;                    // of the next batch in its draw
+    std::mutex trashMutex;                    // assets may be let go of on any thread
     std::vector<Trash> trash, trashing;
     Stats last, current;
     // What the GL state is now, so that batches change only what differs.
@@ -107,20 +128,40 @@ void EmptyTrash() {
     s.trashing.clear();
 }
 
-// The vertex array and the stream buffers every batch goes through.
-void MakeBuffers() {
+// Things every draw needs: the white texture that stands in for a missing one.
+void MakeShared() {
     State& s = S();
-    if (s.vao && s.generation == Window::ContextGeneration()) return;
-    s.generation = Window::ContextGeneration();
-    s.vboBytes = s.iboBytes = 0;
-    s.glKnown = false;
-    s.program = nullptr;
-    glGenVertexArrays(1, &s.vao);
-    glGenBuffers(1, &s.vbo);
-    glGenBuffers(1, &s.ibo);
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    if (!s.white) {
+        s.white = std::make_shared<Texture2D>(1, 1);
+        s.white->setName("white");
+        s.white->Fill(Color32(255, 255, 255, 255));
+    }
+}
+
+void DeleteBuffers(BatchBuffer& b) {
+    if (b.vao && b.generation == Window::ContextGeneration() && Window::HasContext()) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    b.vao = b.vbo = b.ibo = 0;
+    b.vboBytes = b.iboBytes = 0;
+    b.valid = false;
+}
+
+// The vertex array of one batch's buffers, made under the current context.
+void MakeBuffers(BatchBuffer& b) {
+    if (b.vao && b.generation == Window::ContextGeneration()) return;
+    b.vao = b.vbo = b.ibo = 0;  // names of an earlier context went with it
+    b.generation = Window::ContextGeneration();
+    b.vboBytes = b.iboBytes = 0;
+    b.valid = false;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, position)));
@@ -129,10 +170,66 @@ void MakeBuffers() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, color)));
-    if (!s.white) {
-        s.white = std::make_shared<Texture2D>(1, 1);
-        s.white->setName("white");
-        s.white->Fill(Color32(255, 255, 255, 255));
+}
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// The buffers of the batch about to be drawn, brought up to date with it: sent only when
+// the batch differs from what they hold. The batch's vectors are swapped into the
+// buffer's copy, so neither side allocates once their capacities have grown.
+BatchBuffer& BufferFor(Batch& batch) {
+    State& s = S();
+    std::vector<BatchBuffer>& list = s.drawingBuffers->batches;
+    if (s.batchIndex >= list.size()) list.emplace_back();
+    BatchBuffer& b = list[s.batchIndex++];
+    MakeBuffers(b);
+    glBindVertexArray(b.vao);
+    if (b.valid && SameBytes(batch.vertices, b.vertices) && SameBytes(batch.indices, b.indices)) return b;
+    size_t vbytes = batch.vertices.size() * sizeof(BatchVertex), ibytes = batch.indices.size() * sizeof(uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    if (vbytes > b.vboBytes) {
+        b.vboBytes = std::max(vbytes, b.vboBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), batch.vertices.data());
+    // The element buffer binding belongs to the bound vertex array.
+    if (ibytes > b.iboBytes) {
+        b.iboBytes = std::max(ibytes, b.iboBytes * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), batch.indices.data());
+    b.vertices.swap(batch.vertices);
+    b.indices.swap(batch.indices);
+    b.valid = true;
+    ++s.current.uploads;
+    s.current.uploadBytes += vbytes + ibytes;
+    return b;
+}
+
+// The buffer list of a camera, made at its first draw.
+CameraBuffers& BuffersOf(const Camera& cam) {
+    State& s = S();
+    uint64_t id = cam.GetInstanceID();
+    for (CameraBuffers& c : s.buffers)
+        if (c.camera == id) return c;
+    s.buffers.push_back({});
+    s.buffers.back().camera = id;
+    return s.buffers.back();
+}
+
+// Gives back the buffers of cameras that stopped drawing (disabled or destroyed), and
+// those of batches a camera no longer draws.
+void PruneBuffers() {
+    State& s = S();
+    for (size_t i = s.buffers.size(); i-- > 0;) {
+        CameraBuffers& c = s.buffers[i];
+        if (Time::frameCount - c.lastFrame <= kIdleBufferFrames) continue;
+        for (BatchBuffer& b : c.batches) DeleteBuffers(b);
+        s.buffers.erase(s.buffers.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -207,22 +304,11 @@ void Flush(Material* material, Texture* texture, const Matrix4x4& viewProj) {
         }
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(s.vao);
-    size_t vbytes = b.vertices.size() * sizeof(BatchVertex), ibytes = b.indices.size() * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    if (vbytes > s.vboBytes) {
-        s.vboBytes = std::max(vbytes, s.vboBytes * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), b.vertices.data());
-    if (ibytes > s.iboBytes) {
-        s.iboBytes = std::max(ibytes, s.iboBytes * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.iboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), b.indices.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT, nullptr);
+    // After this the buffer's copy holds the batch's geometry.
+    const BatchBuffer& buffer = BufferFor(b);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(buffer.indices.size()), GL_UNSIGNED_INT, nullptr);
     ++s.current.drawCalls;
-    s.current.vertices += static_cast<int>(b.vertices.size());
+    s.current.vertices += static_cast<int>(buffer.vertices.size());
     b.Clear();
 }
 
@@ -316,6 +402,10 @@ void DrawCamera(Camera& cam) {
     Texture* batchTexture = nullptr;
     Renderer* lastRenderer = nullptr;
     s.camera = &cam;
+    CameraBuffers& buffers = BuffersOf(cam);
+    buffers.lastFrame = Time::frameCount;
+    s.drawingBuffers = &buffers;
+    s.batchIndex = 0;
     for (const DrawItem& it : s.items) {
         if (it.material != batchMaterial || it.texture != batchTexture) {
             Flush(batchMaterial, batchTexture, viewProj);
@@ -328,6 +418,7 @@ void DrawCamera(Camera& cam) {
     }
     Flush(batchMaterial, batchTexture, viewProj);
     s.camera = nullptr;
+    s.drawingBuffers = nullptr;
 }
 
 // Cameras sorted by depth; equal depths keep the order they were enabled in.
@@ -347,7 +438,7 @@ bool BeginDraw() {
     if (s.drawing || !Window::EnsureContext()) return false;
     s.drawing = true;
     EmptyTrash();
-    MakeBuffers();
+    MakeShared();
     s.glKnown = false;  // others may have changed the state since
     s.current = {};
     return true;
@@ -355,7 +446,9 @@ bool BeginDraw() {
 
 void EndDraw() {
     State& s = S();
+    glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    PruneBuffers();
     s.last = s.current;
     s.drawing = false;
 }
@@ -539,13 +632,10 @@ void Shutdown() {
     RenderTexture::setActive(nullptr);
     if (Window::HasContext()) {
         EmptyTrash();
-        if (s.vao) {
-            glDeleteVertexArrays(1, &s.vao);
-            glDeleteBuffers(1, &s.vbo);
-            glDeleteBuffers(1, &s.ibo);
-        }
+        for (CameraBuffers& c : s.buffers)
+            for (BatchBuffer& b : c.batches) DeleteBuffers(b);
     }
-    s.vao = s.vbo = s.ibo = 0;
+    s.buffers.clear();
     Window::Close();
 }
 

@@ -4,6 +4,11 @@
 // in order of sorting order (which may be negative), render queue, then back to front;
 // neighbours in that order that share material and texture are one draw call.
 //
+// Each camera keeps a GPU vertex and index buffer per batch, in draw order. A batch's
+// vertices and indices are compared with what its buffers last received, and sent only
+// when they differ: an unchanged scene uploads nothing and allocates nothing per frame,
+// and one moving sprite re-sends only the batch it is in.
+//
 // Pixels are drawn only when needed: every frame with a window or when asked to, else
 // only when something reads them (a screenshot, ReadPixels, Camera::Render). Without a
 // window the screen is an offscreen target of the device's screen size. Main thread.
@@ -28,6 +33,8 @@ struct Stats {
     int vertices = 0;
     int renderers = 0;  // drawn, over all cameras
     int cameras = 0;
+    int uploads = 0;  // batches whose vertices and indices were sent to the GPU
+    size_t uploadBytes = 0;
 };
 
 // Hooks the draw and screenshot stages into the frame (once; later calls do nothing).

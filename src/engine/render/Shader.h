@@ -1,6 +1,10 @@
 // Shader: a GLSL ES 3.00 program with its fixed render state (blending, depth, culling,
 // queue). The engine's own shaders are found by name, since a shader package is optional:
-// "Default/Sprite", "Default/Unlit", "Default/Lit" (models; Lighting.h) and "Default/UI". Material properties reach the
+// "Default/Sprite", "Default/Unlit", "Default/Lit" (models; Lighting.h), "Default/UI", "Default/Particle", the effects'
+// "Game/Transparent/RayTransparent" and "Game/Transparent/ScreenBlackMask", and under
+// "Game/GUI/" UIColorZW, UIOpauqueMask, UIDefaultGrey, UIDefaultGreyText and UIPreview.
+// A shader may name others that stand for it in a kind ("Grey", "Transparent"); the
+// framework's shader lookup reads them as its type map. Material properties reach the
 // program by uniform name ("_Color", "_MainTex"); names are made ids once, never looked
 // up per draw. A shader compiles at its first draw; one that does not logs an error with
 // its name, draws nothing and stays unsupported. Assets: held by shared pointers.
@@ -37,6 +41,24 @@ public:
 
     // One of the engine's shaders; null for any other name.
     static std::shared_ptr<Shader> Find(std::string_view name);
+    static const std::vector<std::string>& BuiltinNames();
+
+    // A shader from the text of a source file (a package's shader asset). Lines of the form
+    // "#pragma WORD ..." set its state, and are left out of the stages:
+    //     queue N | blend alpha|opaque | ztest on|off | zwrite on|off | cull back|off
+    //     kind KIND SHADER   (SHADER stands for this one in KIND, e.g. "kind Grey Game/Role/HeroGrey")
+    //     vertex | fragment  (the stage that the following lines belong to)
+    // Lines before any stage marker belong to the fragment stage; without a vertex stage
+    // the engine's common one is used. A stage without "#version" gets "#version 300 es".
+    // Null, with the reason in `error`, for a directive it cannot read. Other pragmas pass
+    // through to the compiler.
+    static std::shared_ptr<Shader> FromSource(std::string name, std::string_view source, std::string& error);
+
+    struct Kind {
+        std::string kind, shader;
+    };
+    const std::vector<Kind>& kinds() const { return m_Kinds; }
+    void AddKind(std::string kind, std::string shader) { m_Kinds.push_back({std::move(kind), std::move(shader)}); }
     // The id of a property name, the same for every shader and material.
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);
@@ -65,6 +87,7 @@ private:
     bool Build();
     std::string m_VertexSource, m_FragmentSource;
     RenderState m_State;
+    std::vector<Kind> m_Kinds;
     uint32_t m_Program = 0, m_Generation = 0;
     int m_MatrixLocation = -1;
     bool m_Failed = false;

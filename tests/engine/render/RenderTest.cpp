@@ -474,3 +474,124 @@ TEST_F(Render, DescriptionsReachTheRenderingClassesByTheirScriptNames) {
 }
 
 }  // namespace
+
+TEST_F(Render, AnUnchangedSceneUploadsNothingAndAMovedSpriteOnlyItsBatch) {
+    auto atlas = std::make_shared<Texture2D>(8, 4);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 4; ++y) atlas->SetPixel32(x, y, x < 4 ? kRed : kGreen);
+    atlas->Apply();
+    MakeCamera();
+    SpriteRenderer* left = MakeSprite(atlas, {-0.5f, 0, 0}, 0, {0, 0, 4, 4});
+    MakeSprite(atlas, {0.5f, 0, 0}, 0, {4, 0, 4, 4});
+    MakeSprite(Solid(kWhite), {0, 0.75f, 0}, 1);  // a second batch, on top
+    Frame();
+    Pixel(0, 0);
+    EXPECT_EQ(Graphics::LastStats().uploads, 2);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(Pixel(16, 20), kRed);  // drawn again from the buffers kept
+        EXPECT_EQ(Pixel(48, 20), kGreen);
+        EXPECT_EQ(Pixel(32, 60), kWhite);
+        EXPECT_EQ(Graphics::LastStats().uploads, 0);
+        EXPECT_EQ(Graphics::LastStats().drawCalls, 2);
+    }
+    left->transform()->setPosition({-0.5f, -0.5f, 0});
+    Frame();
+    EXPECT_EQ(Pixel(16, 4), kRed);
+    EXPECT_EQ(Pixel(16, 20), kRed);
+    EXPECT_EQ(Pixel(8, 36), kBlue);  // where it was
+    EXPECT_EQ(Graphics::LastStats().uploads, 1);
+    // A colour change is a change of vertices too.
+    left->setColor(Color(0, 0, 0, 1));
+    EXPECT_EQ(Drawn(16, 4), kBlack);
+    EXPECT_EQ(Graphics::LastStats().uploads, 1);
+}
+
+TEST_F(Render, EveryBuiltInShaderCompilesAndTheGreyOnesGreyFontsToo) {
+    MakeCamera();
+    auto red = Solid(kRed);
+    for (const std::string& name : Shader::BuiltinNames()) {
+        auto m = std::make_shared<Material>(Shader::Find(name));
+        m->setMainTexture(red);
+        MakeQuad(m, {0, 0, 0});
+        Color32 c = Drawn(32, 32);
+        EXPECT_TRUE(Shader::Find(name)->isSupported()) << name;
+        if (name.find("Grey") != std::string::npos) {
+            EXPECT_EQ(c.r, c.g) << name;
+            EXPECT_EQ(c.g, c.b) << name;
+            EXPECT_GT(c.r, 40) << name;  // red's luminance, not black
+        } else if (name != "Game/GUI/UIOpauqueMask") {
+            EXPECT_EQ(c, kRed) << name;
+        }
+        Scene::Get().Clear();
+        MakeCamera();
+    }
+    EXPECT_FALSE(Logged("does not"));
+    // A font texture is white with the glyph in alpha: greying goes by the tint.
+    auto glyph = Solid(Color32(255, 255, 255, 255));
+    auto m = std::make_shared<Material>(Shader::Find("Game/GUI/UIDefaultGrey"));
+    m->setMainTexture(glyph);
+    m->setColor(Color(0, 1, 0, 1));
+    MakeQuad(m, {0, 0, 0});
+    Color32 c = Drawn(32, 32);
+    EXPECT_EQ(c.r, c.b);
+    EXPECT_NEAR(c.g, 150, 2);  // green's luminance
+}
+
+TEST_F(Render, TheScreenMaskIsNeitherCutByTheNearPlaneNorHiddenBehindTheScene) {
+    Camera* cam = MakeCamera(false);
+    cam->setNearClipPlane(0.3f);
+    MakeQuad(std::make_shared<Material>(Shader::Find("Default/Unlit")), {0, 0, -9.5f}, 5);  // the scene, white
+    auto near = [&](const char* shader) {
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->setColor(Color(0, 0, 0, 1));
+        return MakeQuad(m, {0, 0, -9.85f}, 0.5f);  // 0.15 in front of the camera, inside the near plane
+    };
+    MeshRenderer* plain = near("Default/UI");
+    EXPECT_EQ(Drawn(32, 32), kWhite);
+    plain->setEnabled(false);
+    near("Game/Transparent/ScreenBlackMask");
+    EXPECT_EQ(Drawn(32, 32), kBlack);
+}
+
+TEST_F(Render, ShadersFromSourceTakeTheirStateKindsAndStagesFromDirectives) {
+    std::string error;
+    auto s = Shader::FromSource("Tint", R"(#pragma queue 2500
+#pragma blend opaque
+#pragma cull off
+#pragma kind Grey Game/GUI/UIDefaultGrey
+#pragma optimize(on)
+precision mediump float;
+uniform vec4 _Color;
+out vec4 o_Color;
+void main() { o_Color = _Color; }
+)",
+                                error);
+    ASSERT_NE(s, nullptr) << error;
+    EXPECT_EQ(s->renderQueue(), 2500);
+    EXPECT_EQ(s->state().blend, BlendMode::Opaque);
+    EXPECT_EQ(s->state().cull, CullMode::Off);
+    ASSERT_EQ(s->kinds().size(), 1u);
+    EXPECT_EQ(s->kinds()[0].kind, "Grey");
+    MakeCamera();
+    auto m = std::make_shared<Material>(s);
+    m->setColor(Color(0, 1, 0, 1));
+    MakeQuad(m, {0, 0, 0});
+    EXPECT_EQ(Drawn(32, 32), kGreen);
+    EXPECT_FALSE(Logged("does not"));
+
+    struct Bad {
+        const char* source;
+        const char* message;
+    } bad[] = {
+        {"#pragma queue 9000\nvoid main() {}", "line 1: \"queue\" needs a whole number from 0 to 5000"},
+        {"#pragma zwrite maybe\nvoid main() {}", "line 1: \"zwrite\" is on or off"},
+        {"\n#pragma kind Grey\nvoid main() {}", "line 2: \"kind\" needs a kind and a shader name"},
+        {"#pragma vertex\nvoid main() {}\n", "there is no fragment stage"},
+    };
+    for (const Bad& b : bad) {
+        error.clear();
+        EXPECT_EQ(Shader::FromSource("Bad", b.source, error), nullptr) << b.source;
+        EXPECT_EQ(error, b.message);
+    }
+}

@@ -84,7 +84,12 @@ void EmptyCacheBut(const std::set<std::string>& keep) {
 
 }  // namespace
 
-UpgradeFiles::UpgradeFiles() { m_UpgradeInfo.store(std::make_shared<const std::string>()); }
+UpgradeFiles::UpgradeFiles() : m_UpgradeInfo(std::make_shared<const std::string>()) {}
+
+std::shared_ptr<WebDownload> UpgradeFiles::downloader() const {
+    std::lock_guard lock(m_SharedLock);
+    return m_Downloader;
+}
 
 UpgradeFiles::~UpgradeFiles() { VX_Abort(); }
 
@@ -110,7 +115,7 @@ int32_t UpgradeFiles::VX_Event_UnZipError(const char* ptrLogInfo, uint32_t retco
 float UpgradeFiles::Progress() const {
     float d = 0.0f;
     if (m_UseDownloadProgress.load())
-        if (std::shared_ptr<WebDownload> dl = m_Downloader.load()) d = dl->Progress();
+        if (std::shared_ptr<WebDownload> dl = downloader()) d = dl->Progress();
     float total = m_ProgressTotal.load();
     float p = (m_CurProgress.load() + s_ProgresssZip.load() + m_ProgressUpdate.load() + d) / total;
     if (!(p > 0.0f)) return 0.0f;  // NaN too
@@ -118,18 +123,27 @@ float UpgradeFiles::Progress() const {
 }
 
 float UpgradeFiles::DownloadProgress() const {
-    std::shared_ptr<WebDownload> dl = m_Downloader.load();
+    std::shared_ptr<WebDownload> dl = downloader();
     return dl ? dl->Progress() : 0.0f;
 }
 
 float UpgradeFiles::DownloadSpeed() const {
-    std::shared_ptr<WebDownload> dl = m_Downloader.load();
+    std::shared_ptr<WebDownload> dl = downloader();
     return dl ? dl->Speed() : -1.0f;
 }
 
-std::string UpgradeFiles::UpgradeInfo() const { return *m_UpgradeInfo.load(); }
+std::string UpgradeFiles::UpgradeInfo() const {
+    std::shared_ptr<const std::string> info;
+    {
+        std::lock_guard lock(m_SharedLock);
+        info = m_UpgradeInfo;
+    }
+    return *info;
+}
 void UpgradeFiles::VX_SetUpgradeInfo(const std::string& info) {
-    m_UpgradeInfo.store(std::make_shared<const std::string>(info));
+    auto fresh = std::make_shared<const std::string>(info);
+    std::lock_guard lock(m_SharedLock);
+    m_UpgradeInfo = std::move(fresh);
 }
 
 void UpgradeFiles::ResetProgress(float total) {
@@ -242,13 +256,19 @@ int32_t UpgradeFiles::DownloadLoop(const std::string& url, const std::string& fo
 
 int32_t UpgradeFiles::VX_downloadzipfile(const std::string& url, const std::string& savefilepath) {
     auto d = std::make_shared<WebDownload>();
-    m_Downloader.store(d);
+    {
+        std::lock_guard lock(m_SharedLock);
+        m_Downloader = d;
+    }
     VX_logInfo(fmt::format("DownLoad Asset:{0}", url));
     d->VX_download(url, savefilepath, false);
     int32_t r = d->VX_SyncDownLoad(true, &s_Abort);
     m_LastRangeSent = d->rangeSent();
     if (r != 0 && !d->VX_GetErrMsg().empty()) VX_logError(d->VX_GetErrMsg());
-    m_Downloader.store(nullptr);
+    {
+        std::lock_guard lock(m_SharedLock);
+        m_Downloader.reset();
+    }
     return r;
 }
 
@@ -260,13 +280,15 @@ void UpgradeFiles::VX_Upgrade(const std::vector<UpgradeFileInfo>& lstUpgrade, st
     }
     VX_logInfo("Upgrade List :");
     for (const UpgradeFileInfo& f : lstUpgrade) VX_logInfo(fmt::format("\tfile: {0} | size: {1}", f.version, f.size));
-    Pellor::Routines::Start(GameMain::Instance(), VX_IUpgrade(lstUpgrade, std::move(callback)));
+    // The job's own copy of the list, made here: the list a caller passed may change later.
+    std::function<int32_t()> job = [this, list = lstUpgrade] { return VX_thread_updatefile(list); };
+    Pellor::Routines::Start(GameMain::Instance(), VX_IUpgrade(std::move(job), std::move(callback)));
 }
 
-Pellor::Routine UpgradeFiles::VX_IUpgrade(std::vector<UpgradeFileInfo> list, std::function<void(bool)> callback) {
+Pellor::Routine UpgradeFiles::VX_IUpgrade(std::function<int32_t()> job, std::function<void(bool)> callback) {
     VX_logInfo("Start Upgrade File");
     int32_t result = 0;
-    co_await RunJob([this, list] { return VX_thread_updatefile(list); }, &result);
+    co_await RunJob(std::move(job), &result);
     if (callback) callback(result == 0);
     VX_logInfo("End Upgrade File");
 }
@@ -558,10 +580,8 @@ void UpgradeFiles::VX_InstallBase(std::function<void(int32_t)> callback) {
     Pellor::Routines::Start(GameMain::Instance(), VX_IInstall(std::move(callback)));
 }
 
-Pellor::Routine UpgradeFiles::VX_IInstall(std::function<void(int32_t)> callback) {
-    VX_deleteCacheFolder(GlobalPath::ScriptPath());
+std::function<int32_t()> UpgradeFiles::InstallJob(std::string& label) {
     const std::string mode = GlobalSettings::InstallMode();
-    std::string label;
     std::function<int32_t()> job;
     if (mode == "raw") {
         label = "Raw";
@@ -579,6 +599,13 @@ Pellor::Routine UpgradeFiles::VX_IInstall(std::function<void(int32_t)> callback)
         label = "Base";
         job = [this] { return VX_threadInstallBase("base.zip"); };
     }
+    return job;
+}
+
+Pellor::Routine UpgradeFiles::VX_IInstall(std::function<void(int32_t)> callback) {
+    VX_deleteCacheFolder(GlobalPath::ScriptPath());
+    std::string label;
+    std::function<int32_t()> job = InstallJob(label);
     VX_logInfo(">>>>>>>>>>>>>>>>>>>> Start Install " + label);
     int32_t result = 0;
     co_await RunJob(std::move(job), &result);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,7 @@ public:
     // Applies the packages in order on a worker; `callback(true)` when all were applied (or
     // the list is empty). The job works on its own copy of the list.
     void VX_Upgrade(const std::vector<UpgradeFileInfo>& lstUpgrade, std::function<void(bool)> callback);
-    Pellor::Routine VX_IUpgrade(std::vector<UpgradeFileInfo> list, std::function<void(bool)> callback);
+    Pellor::Routine VX_IUpgrade(std::function<int32_t()> job, std::function<void(bool)> callback);
     int32_t VX_thread_updatefile(std::vector<UpgradeFileInfo> list);
     int32_t VX_downloadzipfile(const std::string& url, const std::string& savefilepath);
     int32_t VX_install_patch_zip(const std::string& zipFilePath);
@@ -116,11 +117,16 @@ private:
     int32_t InstallArchive(const std::string& archive, const std::string& label);
     int32_t ApplyPackage(const std::string& archive, const std::string& version, const std::string& ucode);
     void ResetProgress(float total);
+    // The install job for the mode of the settings (built outside the routine that runs it).
+    std::function<int32_t()> InstallJob(std::string& label);
 
     static inline std::atomic<float> s_ProgresssZip{0.0f};
     static inline std::atomic<bool> s_Abort{false};
-    std::atomic<std::shared_ptr<WebDownload>> m_Downloader;
-    std::atomic<std::shared_ptr<const std::string>> m_UpgradeInfo;
+    // Swapped whole under a short lock; readers keep their copy alive while they read.
+    mutable std::mutex m_SharedLock;
+    std::shared_ptr<WebDownload> m_Downloader;
+    std::shared_ptr<const std::string> m_UpgradeInfo;
+    std::shared_ptr<WebDownload> downloader() const;
     std::atomic<bool> m_UseDownloadProgress{false};
     std::atomic<float> m_ProgressUpdate{0.0f};
     std::atomic<float> m_ProgressTotal{1.0f};

@@ -339,6 +339,8 @@ Pellor::Routine UpgradeSystem::VX_Start(std::function<void(int32_t)> callback) {
 }
 
 Pellor::Routine UpgradeSystem::VX_Install(std::function<void(int32_t)> callback) {
+    // Lambdas below capture this local copy: capturing a routine's parameter is unsafe.
+    const std::function<void(int32_t)> done = callback;
     int32_t installed = 0, app = 1;
     std::optional<int32_t> local = ParseDecimal(Text::Trim(localAssetVersion));
     std::optional<int32_t> shipped = ParseDecimal(Text::Trim(appAssetVersion));
@@ -353,10 +355,9 @@ Pellor::Routine UpgradeSystem::VX_Install(std::function<void(int32_t)> callback)
         app = shipped.value_or(1);
     }
     if (installed < app) {
-        StartRoutine(m_UpgradeFiles->VX_IInstall([this, callback](int32_t code) {
-            if (code == 0) return callback(STATE_SUCCESS);
-            VX_ShowMessageBox(fmt::format("{0}:{1}", "Install error", code), "OK",
-                              [callback] { callback(STATE_ERROR); });
+        StartRoutine(m_UpgradeFiles->VX_IInstall([this, done](int32_t code) {
+            if (code == 0) return done(STATE_SUCCESS);
+            VX_ShowMessageBox(fmt::format("{0}:{1}", "Install error", code), "OK", [done] { done(STATE_ERROR); });
         }));
         CheckPoint(6);
     } else {
@@ -366,6 +367,8 @@ Pellor::Routine UpgradeSystem::VX_Install(std::function<void(int32_t)> callback)
 }
 
 Pellor::Routine UpgradeSystem::VX_FinishPending(std::function<void(int32_t)> callback) {
+    // Lambdas below capture this local copy: capturing a routine's parameter is unsafe.
+    const std::function<void(int32_t)> done = callback;
     int32_t code = 0;
     co_await m_UpgradeFiles->VX_IFinishPending([&code](int32_t c) { code = c; });
     if (code == 0) {
@@ -373,7 +376,7 @@ Pellor::Routine UpgradeSystem::VX_FinishPending(std::function<void(int32_t)> cal
         co_return;
     }
     VX_LogError(fmt::format("Finishing the package being applied failed: {0}", code));
-    VX_ShowMessageBox(kUpdateFailed, "OK", [callback] { callback(STATE_ERROR); });
+    VX_ShowMessageBox(kUpdateFailed, "OK", [done] { done(STATE_ERROR); });
 }
 
 Pellor::Routine UpgradeSystem::FetchVersionFile(bool request, std::optional<std::string>* text) {
@@ -406,6 +409,8 @@ Pellor::Routine UpgradeSystem::FetchVersionFile(bool request, std::optional<std:
 }
 
 Pellor::Routine UpgradeSystem::VX_Upgrade(std::function<void(int32_t)> callback) {
+    // Lambdas below capture this local copy: capturing a routine's parameter is unsafe.
+    const std::function<void(int32_t)> done = callback;
     if (s_IngoreResVersionCheck) {
         callback(STATE_SUCCESS);
         co_return;
@@ -423,17 +428,16 @@ Pellor::Routine UpgradeSystem::VX_Upgrade(std::function<void(int32_t)> callback)
     if (!readable) {
         // OK checks again; Cancel goes on with the installed resources.
         VX_ShowOkCancel(
-            "Warning", kUpdateFailed, "OK", "Cancel", [callback] { callback(STATE_ERROR); },
-            [callback] { callback(STATE_SUCCESS); });
+            "Warning", kUpdateFailed, "OK", "Cancel", [done] { done(STATE_ERROR); }, [done] { done(STATE_SUCCESS); });
         co_return;
     }
     if (m_LstUpdateFileInfo.empty()) {
         callback(STATE_SUCCESS);
         co_return;
     }
-    m_UpgradeFiles->VX_Upgrade(m_LstUpdateFileInfo, [this, callback](bool ok) {
-        if (ok) return callback(STATE_SUCCESS);
-        VX_ShowMessageBox(kUpdateFailed, "OK", [callback] { callback(STATE_ERROR); });
+    m_UpgradeFiles->VX_Upgrade(m_LstUpdateFileInfo, [this, done](bool ok) {
+        if (ok) return done(STATE_SUCCESS);
+        VX_ShowMessageBox(kUpdateFailed, "OK", [done] { done(STATE_ERROR); });
     });
 }
 

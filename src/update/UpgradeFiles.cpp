@@ -354,7 +354,7 @@ int32_t UpgradeFiles::ApplyPackage(const std::string& archive, const std::string
         VX_logError(fmt::format("Cannot write the installed version {0}: {1}", version, std::strerror(errno)));
         return RET_VERSION_WRITE;
     }
-    VX_deleteCacheFolder(CacheDir());
+    VX_ClearCache();
     return 0;
 }
 
@@ -538,7 +538,15 @@ int32_t UpgradeFiles::VX_handlepatchfile(const std::string& cachefolderPath, con
 
 bool UpgradeFiles::VX_HasPending() const { return IsFile(PendingPath()); }
 
-void UpgradeFiles::VX_DropPending() { VX_deleteCacheFolder(CacheDir()); }
+void UpgradeFiles::VX_DropPending() { VX_ClearCache(); }
+
+void UpgradeFiles::VX_ClearCache() {
+    // The record goes last: a kill half-way leaves it, and the next start finishes again.
+    EmptyCacheBut({kPendingFile});
+    std::error_code ec;
+    fs::remove(PendingPath(), ec);
+    VX_deleteCacheFolder(CacheDir());
+}
 
 Pellor::Routine UpgradeFiles::VX_IFinishPending(std::function<void(int32_t)> callback) {
     VX_logInfo("Finish the package being applied");
@@ -568,7 +576,7 @@ int32_t UpgradeFiles::VX_thread_finishpending() {
     std::string version = Text::Trim(list.substr(0, list.find('\n')));
     if (!Durable::SyncFileSystem(PersistentDir())) return RET_APPLY_FAILED;
     if (version.empty() || !VX_WriteLocalVersion(version)) return RET_VERSION_WRITE;
-    VX_deleteCacheFolder(CacheDir());
+    VX_ClearCache();
     m_CurProgress = m_ProgressTotal.load();
     VX_SetUpgradeInfo("Initializing");
     return 0;

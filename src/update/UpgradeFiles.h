@@ -72,6 +72,8 @@ public:
     int32_t VX_thread_finishpending();
     // Drops it (a fresh install replaces what it was applied to).
     void VX_DropPending();
+    // Empties and removes the cache folder, the record of a package being applied last.
+    static void VX_ClearCache();
 
     // ---- first install --------------------------------------------------------------------
     Pellor::Routine VX_IInstall(std::function<void(int32_t)> callback);

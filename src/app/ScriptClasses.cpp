@@ -26,6 +26,7 @@
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
 
@@ -66,6 +67,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &PDataManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        &UpgradeSystem::StaticClass(),
     };
     return order;
 }

@@ -551,7 +551,8 @@ void UpgradeFiles::VX_ClearCache() {
 Pellor::Routine UpgradeFiles::VX_IFinishPending(std::function<void(int32_t)> callback) {
     VX_logInfo("Finish the package being applied");
     int32_t result = 0;
-    co_await RunJob([this] { return VX_thread_finishpending(); }, &result);
+    std::function<int32_t()> job = [this] { return VX_thread_finishpending(); };
+    co_await RunJob(std::move(job), &result);
     if (callback) callback(result);
 }
 

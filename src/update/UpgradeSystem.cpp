@@ -254,7 +254,10 @@ void UpgradeSystem::OnApplicationQuit() { m_UpgradeFiles->VX_Abort(); }
 Pellor::Routine UpgradeSystem::VX_CheckUpgrade() {
     for (;;) {
         auto done = std::make_shared<std::optional<bool>>();
-        co_await VX_Check([done](bool ok) { *done = ok; });
+        // Arguments of an awaited routine are named first: a temporary inside a co_await
+        // expression is not safe with this compiler.
+        std::function<void(bool)> finish = [done](bool ok) { *done = ok; };
+        co_await VX_Check(std::move(finish));
         if (done->value_or(false)) break;
         if (UpgradeFiles::aborted()) co_return;  // quitting
         co_await Pellor::NextFrame{};
@@ -264,7 +267,7 @@ Pellor::Routine UpgradeSystem::VX_CheckUpgrade() {
 
 Pellor::Routine UpgradeSystem::VX_Check(std::function<void(bool)> checkFinish) {
     auto state = std::make_shared<int32_t>(STATE_NORMAL);
-    auto report = [state](int32_t v) { *state = v; };
+    const std::function<void(int32_t)> report = [state](int32_t v) { *state = v; };
     auto wait = [state]() -> Pellor::Routine {
         while (*state == STATE_NORMAL) co_await Pellor::NextFrame{};
     };
@@ -370,7 +373,8 @@ Pellor::Routine UpgradeSystem::VX_FinishPending(std::function<void(int32_t)> cal
     // Lambdas below capture this local copy: capturing a routine's parameter is unsafe.
     const std::function<void(int32_t)> done = callback;
     int32_t code = 0;
-    co_await m_UpgradeFiles->VX_IFinishPending([&code](int32_t c) { code = c; });
+    std::function<void(int32_t)> finished = [&code](int32_t c) { code = c; };
+    co_await m_UpgradeFiles->VX_IFinishPending(std::move(finished));
     if (code == 0) {
         callback(STATE_SUCCESS);
         co_return;

@@ -293,3 +293,42 @@ TEST_F(PackageJob, AHostileListTouchesNothing) {
     }
     EXPECT_FALSE(fs::exists(tmp.path() / "escape"));
 }
+
+// With the server down the check asks through the dialog hook: OK checks again, Cancel goes
+// on with the installed resources and ends the check.
+TEST(UpgradeCheck, WithTheServerDownRetryAsksAgainAndCancelGoesOn) {
+    TestSupport::TempFolder tmp;
+    const std::string down = "http://127.0.0.1:" + std::to_string(TestSupport::FreeLoopbackPort());
+    WriteFile(tmp.path() / "shipped/settings.ini",
+              "[APP]\nASSET_VERSION=0\n[NETWORK]\nURL_ASSET_UPGRADE=" + down + "\n");
+    GlobalPath::Configure((tmp.path() / "app").string(), (tmp.path() / "shipped").string(),
+                          (tmp.path() / "data").string(), (tmp.path() / "cache").string());
+    RunToEnd(GlobalSettings::VX_InitGameConfigs());
+    UpgradeSystem* system = UpgradeSystem::VX_GetInstance();
+    int shown = 0;
+    UpgradeSystem::s_DialogPresenter = [&](const UpgradeDialog& d) {
+        ++shown;
+        EXPECT_TRUE(d.twoButtons);
+        EXPECT_EQ(d.content, "Failed to update, please check your network connection");
+        EXPECT_EQ(d.cancelText, "Cancel");
+    };
+    Pellor::RoutineId id = Pellor::Routines::Start(nullptr, system->VX_CheckUpgrade());
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto frameUntil = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Pellor::Engine::Get().Frame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    frameUntil([&] { return system->VX_PendingDialog().has_value(); });
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(system->VX_AnswerDialog(true));  // OK: the whole check again
+    frameUntil([&] { return system->VX_PendingDialog().has_value(); });
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(Pellor::Routines::IsRunning(id));
+    EXPECT_TRUE(system->VX_AnswerDialog(false));  // Cancel: start-up goes on
+    frameUntil([&] { return !Pellor::Routines::IsRunning(id); });
+    EXPECT_FALSE(Pellor::Routines::IsRunning(id));
+    EXPECT_FALSE(system->VX_AnswerDialog(true)) << "nothing waits any more";
+    UpgradeSystem::s_DialogPresenter = nullptr;
+}

@@ -305,6 +305,7 @@ TEST(UpgradeCheck, WithTheServerDownRetryAsksAgainAndCancelGoesOn) {
                           (tmp.path() / "data").string(), (tmp.path() / "cache").string());
     RunToEnd(GlobalSettings::VX_InitGameConfigs());
     UpgradeSystem* system = UpgradeSystem::VX_GetInstance();
+    UpgradeFiles::VX_ClearAbort();  // a job object of an earlier test stopped its jobs
     int shown = 0;
     UpgradeSystem::s_DialogPresenter = [&](const UpgradeDialog& d) {
         ++shown;

@@ -26,6 +26,7 @@
 #include "scene/VoiceManager.h"
 #include "scripting/LuaFramework.h"
 #include "ui/root/UIManager.h"
+#include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
 
@@ -39,10 +40,10 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,          &Manager<MessageSystem>, &Manager<NetworkSystem>, &Manager<AssetSystem>,
-        &Manager<CEntitySystem>,     &Manager<LuaFramework>,  &Manager<PDataManager>,  &Manager<ShaderManager>,
-        &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<VoiceManager>,  &Manager<RefObjectManager>,
-        &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,         &Manager<MessageSystem>,     &Manager<UpgradeSystem>, &Manager<NetworkSystem>,
+        &Manager<AssetSystem>,      &Manager<CEntitySystem>,     &Manager<LuaFramework>,  &Manager<PDataManager>,
+        &Manager<ShaderManager>,    &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<VoiceManager>,
+        &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.
@@ -50,9 +51,15 @@ void InstallFramework() {
     GlobalSettings::s_AfterNativeInfo = [] { UIManager::VX_GetInstance()->VX_AutoFitNotchScreen(); };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
+    GlobalSettings::s_RequestCheckUpgrade = [](DelegateBoolMethod callback) {
+        UpgradeSystem::VX_GetInstance()->VX_RequestCheckUpgrade(std::move(callback));
+    };
+    GlobalSettings::s_CurResVersion = [] { return UpgradeSystem::LocalAssetVersion(); };
+    GlobalSettings::s_VersionChunk = [] { return UpgradeSystem::VersionChunk(); };
     LuaFramework::s_ScriptClasses = &ScriptClassOrder;
-    // After the hot update's place: the asset system, the language table, the scripts.
+    // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
+        [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },
         [] { return AssetSystem::VX_GetInstance()->VX_InitAssetSystem(); },
         [] { return LanguageDB::VX_GetInstance()->VX_InitLanDatabase(); },
         [] { return LuaFramework::VX_GetInstance()->VX_InitFramework(); },

@@ -48,6 +48,7 @@
 #include "ui/sorting/UISortingObject.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
+#include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
 
@@ -114,6 +115,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Assets::AssetUIAtlas::StaticClass(),
         // The touches of the frame, for games that read input themselves.
         &DeviceInput::StaticClass(),
+        &UpgradeSystem::StaticClass(),
     };
     return order;
 }

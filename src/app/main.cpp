@@ -1,5 +1,6 @@
 // varnix: the one program. `varnix run APP` plays an application folder, `varnix pack
-// PROJECT -o APP` builds one; `patch` joins with the hot update.
+// PROJECT -o APP` builds one, `varnix patch OLD NEW -o SERVER` adds the update package
+// from one application folder to the next to a server folder.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/assets/BuiltinResources.h"
 #include "pack/Packer.h"
+#include "pack/Patcher.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Varnix: plays and builds Lua games", "varnix"};
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     CLI::App* packCmd = cli.add_subcommand("pack", "build an application folder from a game project");
     packCmd->add_option("PROJECT", pack.project, "the project folder")->required();
     packCmd->add_option("-o", pack.output, "the application folder to write")->required();
+    Varnix::Pack::PatchOptions patch;
+    CLI::App* patchCmd = cli.add_subcommand("patch", "add the update package from one application folder to another");
+    patchCmd->add_option("OLD_APP", patch.oldApp, "the application folder players have")->required();
+    patchCmd->add_option("NEW_APP", patch.newApp, "the application folder to update them to")->required();
+    patchCmd->add_option("-o", patch.server, "the update server's folder")->required();
     try {
         cli.parse(argc, argv);
         if (!size.empty()) {
@@ -55,6 +62,14 @@ int main(int argc, char** argv) {
         std::string error;
         if (!Varnix::Pack::PackProject(pack, error)) {
             std::fprintf(stderr, "varnix pack: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (patchCmd->parsed()) {
+        std::string error;
+        if (!Varnix::Pack::MakePatch(patch, error)) {
+            std::fprintf(stderr, "varnix patch: %s\n", error.c_str());
             return 1;
         }
         return 0;

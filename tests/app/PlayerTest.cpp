@@ -60,7 +60,9 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "app" / "shipped");
-        std::ofstream(dir / "app" / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1.2\n[DEBUG]\nCONSOLE=1\n";
+        // Installed already and no update server: the hot update has nothing to do.
+        std::ofstream(dir / "app" / "shipped" / "settings.ini")
+            << "[APP]\nAPP_VERSION=1.2\nASSET_VERSION=0\n[DEBUG]\nCONSOLE=1\nNO_HOTFIX=1\n";
         Varnix::Support::WriteMinimalGame(dir / "data" / "BundleAssets", dir / "data" / "Runtimes");
     }
     void TearDown() override { fs::remove_all(dir); }

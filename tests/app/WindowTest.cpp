@@ -77,7 +77,9 @@ protected:
         dir = fs::temp_directory_path() / ("varnix-window-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "app" / "shipped");
-        std::ofstream(dir / "app" / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1\n[DEBUG]\nCONSOLE=1\n";
+        // An installed game with no update to look for.
+        std::ofstream(dir / "app" / "shipped" / "settings.ini")
+            << "[APP]\nAPP_VERSION=1\nASSET_VERSION=0\n[DEBUG]\nCONSOLE=1\nNO_HOTFIX=1\n";
         Varnix::Support::WriteMinimalGame(dir / "data" / "BundleAssets", dir / "data" / "Runtimes");
         // The game reports the first touch it sees.
         std::ofstream(dir / "data" / "Runtimes" / "Main.lua")

@@ -192,6 +192,10 @@ int GlobalSettings::NetworkType() {
 
 // ---- pass-throughs ---------------------------------------------------------------------------
 
+void GlobalSettings::VX_RequestCheckUpgrade(DelegateBoolMethod callback) {
+    if (s_RequestCheckUpgrade) s_RequestCheckUpgrade(std::move(callback));
+}
+
 void GlobalSettings::VX_AppReboot() {
     if (GameMain* main = GameMain::Instance()) main->VX_GameReboot();
 }
@@ -304,6 +308,9 @@ void GlobalSettings::Describe(Pellor::Class<GlobalSettings>& c) {
         .Method<&GlobalSettings::CaptureCamera>("CaptureCamera")
         // pass-throughs
         .Method<&GlobalSettings::VX_AppReboot>("AppReboot")
+        .Method<&GlobalSettings::VX_RequestCheckUpgrade>("RequestCheckUpgrade")
+        .Property<&GlobalSettings::CurResVersion>("CurResVersion")
+        .Property<&GlobalSettings::VersionChunk>("VersionChunk")
         .Property<&GlobalSettings::HostIP>("HostIP");
 }
 PELLOR_DEFINE_CLASS(GlobalSettings)

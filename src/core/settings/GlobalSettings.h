@@ -114,6 +114,12 @@ public:
     static inline std::function<std::string()> s_HostIP;
     // Reports a start-up check point (the check-point manager, which app/ wires in).
     static inline std::function<void(int)> s_CheckPoint;
+    // The hot update's values and request check, which lie above the core.
+    static void VX_RequestCheckUpgrade(DelegateBoolMethod callback);
+    static std::string CurResVersion() { return s_CurResVersion ? s_CurResVersion() : std::string("0"); }
+    static std::string VersionChunk() { return s_VersionChunk ? s_VersionChunk() : std::string(); }
+    static inline std::function<void(DelegateBoolMethod)> s_RequestCheckUpgrade;
+    static inline std::function<std::string()> s_CurResVersion, s_VersionChunk;
 
 private:
     static inline std::optional<MsgDataStruct> s_NativeInfo;

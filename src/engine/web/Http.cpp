@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -105,6 +106,20 @@ struct WebWorker {
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* r = static_cast<Running*>(user);
         size_t n = size * count;
+        if (r->transfer->m_Sink) {
+            HttpResponse& head = r->transfer->m_Response;
+            long status = 0;
+            curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &status);
+            head.status = static_cast<int>(status);
+            r->transfer->m_Received.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+            bool keep = false;
+            try {
+                keep = r->transfer->m_Sink(head, reinterpret_cast<const uint8_t*>(data), n);
+            } catch (...) {
+                Log::Exception("web transfer body sink");
+            }
+            return keep ? n : 0;
+        }
         auto& body = r->transfer->m_Response.body;
         body.insert(body.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
         r->transfer->m_Received.store(static_cast<int64_t>(body.size()), std::memory_order_relaxed);
@@ -162,6 +177,10 @@ struct WebWorker {
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(HttpRequest::kMaxRedirects));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ToMilliseconds(q.timeoutSeconds));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(q.connectTimeoutSeconds));
+        if (long stall = ToMilliseconds(q.stallSeconds); stall > 0) {
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, stall / 1000));
+        }
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -230,10 +249,12 @@ struct WebWorker {
         Finish(*t, std::move(resp));
     }
 
-    std::shared_ptr<WebTransfer> Submit(HttpRequest request, std::function<void(const HttpResponse&)> onDone) {
+    std::shared_ptr<WebTransfer> Submit(HttpRequest request, std::function<void(const HttpResponse&)> onDone,
+                                        HttpBodySink sink) {
         auto t = std::make_shared<WebTransfer>();
         t->m_Request = std::move(request);
         t->m_OnDone = std::move(onDone);
+        t->m_Sink = std::move(sink);
         {
             std::lock_guard lock(mutex);
             if (!stopping) {
@@ -317,8 +338,9 @@ void WebTransfer::Cancel() {
 
 namespace Web {
 
-std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone) {
-    return WebWorker::Get().Submit(std::move(request), std::move(onDone));
+std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone,
+                                  HttpBodySink sink) {
+    return WebWorker::Get().Submit(std::move(request), std::move(onDone), std::move(sink));
 }
 
 void RunOnWorker(std::function<void()> task) {

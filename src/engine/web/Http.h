@@ -34,7 +34,16 @@ struct HttpRequest {
     float connectTimeoutSeconds = 0;
     bool followRedirects = true;  // at most kMaxRedirects, http and https only
     static constexpr int kMaxRedirects = 10;
+    // Seconds without a byte received before the transfer ends as TimedOut; 0: no limit.
+    // Unlike `timeoutSeconds` it suits a long download.
+    float stallSeconds = 0;
 };
+
+struct HttpResponse;
+// When set on a transfer, the body goes here, piece by piece on the worker thread, instead
+// of into the response: `head` holds the status and headers so far. Returning false ends
+// the transfer as Failed (a full disk). Downloads of any size keep little in memory.
+using HttpBodySink = std::function<bool(const HttpResponse& head, const uint8_t* data, size_t size)>;
 
 enum class HttpResult {
     Ok,         // a response arrived, whatever its status
@@ -70,6 +79,7 @@ private:
     HttpRequest m_Request;
     HttpResponse m_Response;
     std::function<void(const HttpResponse&)> m_OnDone;
+    HttpBodySink m_Sink;
     std::atomic<bool> m_Done{false};
     std::atomic<bool> m_CancelRequested{false};
     std::atomic<int64_t> m_Received{0};
@@ -79,7 +89,8 @@ private:
 namespace Web {
 // Hands the request to the worker. `onDone`, when given, runs on the worker thread after
 // the response is complete and before IsDone() turns true; it must not block.
-std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {});
+std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {},
+                                  HttpBodySink sink = {});
 // Runs a short task on the worker thread, between transfers (local file reads).
 void RunOnWorker(std::function<void()> task);
 // Cancels whatever is in flight, runs the tasks still queued, and joins the worker.

@@ -1,0 +1,199 @@
+// The hot update as players meet it: the real player on an empty persistent folder, every
+// install mode, a package made by `varnix patch` and served by nginx, a script's check
+// and reboot, and start-ups killed at random moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "support/StaticServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void Write(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen(out.c_str(), "w", stdout);
+        freopen(err.c_str(), "w", stderr);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        std::string bin = VARNIX_BINARY;
+        argv.push_back(bin.data());
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every file under a folder with its bytes, the player's own records left out.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(root)) return out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        if (rel == "user_setting.ini") continue;
+        out[rel] = Read(e.path());
+    }
+    return out;
+}
+
+class UpdatePlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestSupport::StaticServer::Available()) GTEST_SKIP() << "nginx is not installed";
+        dir = fs::temp_directory_path() / ("varnix-update-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "www");
+        server = std::make_unique<TestSupport::StaticServer>(dir / "www", dir / "nginx");
+    }
+    void TearDown() override {
+        server.reset();
+        fs::remove_all(dir);
+    }
+    // A game whose scripts say which version runs; version 2 adds a module and drops one.
+    fs::path Project(int version, const std::string& mode) {
+        fs::path p = dir / ("project-" + mode + "-" + std::to_string(version));
+        Write(p / "settings.ini",
+              "[APP]\nAPP_VERSION=1.0\nASSET_VERSION=" + std::to_string(version) + "\nINS_MODE=" + mode +
+                  "\nRES_BKEY=77\n[NETWORK]\nURL_ASSET_UPGRADE=" + server->url() + "\n[DEBUG]\nCONSOLE=1\n");
+        std::string extra = version == 1 ? "Lua/work/old.lua" : "Lua/work/added.lua";
+        Write(p / "Runtimes" / extra, "-- " + extra + "\nreturn {}\n");
+        Write(p / "Runtimes/Main.lua",
+              "local frames = 0\n"
+              "function MainAwake() end\n"
+              "function MainStart() print('game: v" +
+                  std::to_string(version) +
+                  "') end\n"
+                  "function MainUpdate()\n"
+                  "  frames = frames + 1\n"
+                  "  if frames % 30 == 0 and not asked then\n"
+                  "    Varnix.GlobalSettings.RequestCheckUpgrade(function(has)\n"
+                  "      if has and not asked then asked = true print('game: update found') "
+                  "Varnix.GlobalSettings.AppReboot() end\n"
+                  "    end)\n"
+                  "  end\n"
+                  "end\n"
+                  "function OnHandleEvent() end function OnHandleProtocol() end\n");
+        return p;
+    }
+    fs::path Pack(const fs::path& project) {
+        fs::path app = dir / ("app-" + project.filename().string());
+        pid_t pid = Spawn({"pack", project.string(), "-o", app.string()}, dir / "pack.out", dir / "pack.err");
+        EXPECT_EQ(Wait(pid), 0) << Read(dir / "pack.err");
+        return app;
+    }
+    void Patch(const fs::path& from, const fs::path& to) {
+        pid_t pid = Spawn({"patch", from.string(), to.string(), "-o", (dir / "www").string()}, dir / "patch.out",
+                          dir / "patch.err");
+        ASSERT_EQ(Wait(pid), 0) << Read(dir / "patch.err");
+    }
+    std::vector<std::string> RunArgs(const fs::path& app, const fs::path& data, const std::string& obb = "") {
+        std::vector<std::string> a = {"run", app.string(), "--headless", "--data", data.string(), "--frames", "5"};
+        if (!obb.empty()) a.insert(a.end(), {"--native-info", "{OBB_PATH=\"" + obb + "\"}"});
+        return a;
+    }
+    fs::path dir;
+    std::unique_ptr<TestSupport::StaticServer> server;
+};
+
+}  // namespace
+
+TEST_F(UpdatePlayer, EveryInstallModeStartsFromAnEmptyFolderAndRunsTheUpdatedScripts) {
+    for (std::string mode : {"raw", "base", "net", "obb"}) {
+        fs::remove_all(dir / "www");
+        fs::create_directories(dir / "www");
+        fs::path v1 = Pack(Project(1, mode)), v2 = Pack(Project(2, mode));
+        Patch(v1, v2);
+        fs::path data = dir / ("data-" + mode);
+        std::string obb = mode == "obb" ? (v1 / "base.zip").string() : "";
+        pid_t pid = Spawn(RunArgs(v1, data, obb), dir / "out.txt", dir / "err.txt");
+        EXPECT_EQ(Wait(pid), 0) << mode << Read(dir / "err.txt");
+        std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
+        EXPECT_NE(out.find("game: v2"), std::string::npos) << mode << "\n" << out << err;
+        EXPECT_EQ(Read(data / "res_version.txt"), "2") << mode;
+        EXPECT_TRUE(fs::exists(data / "Runtimes/Lua/work/added.lua")) << mode;
+        EXPECT_FALSE(fs::exists(data / "Runtimes/Lua/work/old.lua")) << mode;
+        EXPECT_FALSE(fs::exists(data / "Cache/res-2.zip")) << mode;
+    }
+}
+
+TEST_F(UpdatePlayer, AScriptFindsANewPackageAndRebootsIntoIt) {
+    fs::path v1 = Pack(Project(1, "raw")), v2 = Pack(Project(2, "raw"));
+    Patch(v1, v2);
+    std::string full = Read(dir / "www/res_version.txt");
+    Write(dir / "www/res_version.txt", "version=1\n");  // nothing to update at start-up
+    fs::path data = dir / "data";
+    std::vector<std::string> args = {"run", v1.string(), "--headless", "--realtime", "--data", data.string()};
+    pid_t pid = Spawn(args, dir / "out.txt", dir / "err.txt");
+    auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 400; ++i) {
+            if (Read(dir / "out.txt").find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor("game: v1")) << Read(dir / "err.txt");
+    Write(dir / "www/res_version.txt", full);
+    EXPECT_TRUE(waitFor("game: update found")) << Read(dir / "err.txt");
+    EXPECT_TRUE(waitFor("game: v2")) << Read(dir / "out.txt") << Read(dir / "err.txt");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0);
+}
+
+// Kills at random moments of install and update; the next start must end where an
+// undisturbed one does, byte for byte. VARNIX_KILLS sets the count (the long run: 200).
+TEST_F(UpdatePlayer, KilledAtRandomMomentsTheNextStartEndsAsAnUndisturbedRun) {
+    const char* env = std::getenv("VARNIX_KILLS");
+    const int kills = env ? std::atoi(env) : 20;
+    fs::path v1 = Pack(Project(1, "base")), v2 = Pack(Project(2, "base"));
+    Patch(v1, v2);
+    fs::path reference = dir / "reference";
+    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+    const auto want = Snapshot(reference);
+    ASSERT_EQ(want.at("res_version.txt"), "2");
+    // How long an undisturbed start takes, to spread the kills over it.
+    auto t0 = std::chrono::steady_clock::now();
+    fs::remove_all(reference);
+    Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt"));
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    std::mt19937 rng(12345);
+    fs::path data = dir / "data";
+    for (int k = 0; k < kills; ++k) {
+        if (k % 5 == 0) fs::remove_all(data);  // now and then from nothing again
+        pid_t pid = Spawn(RunArgs(v1, data), dir / "kout.txt", dir / "kerr.txt");
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % std::max<int64_t>(1, span.count())));
+        kill(pid, SIGKILL);
+        Wait(pid);
+        if (k % 2 == 1) {  // a kill may also follow another kill
+            ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+            ASSERT_EQ(Snapshot(data), want) << "after kill " << k << "\n" << Read(dir / "kerr.txt");
+        }
+    }
+}

@@ -1,0 +1,89 @@
+// StaticServer: a real nginx serving one folder on a free loopback port, started by a
+// test with a configuration of its own and stopped (by its process id) when the test ends.
+// nginx answers byte ranges and 416 as any static server or CDN does.
+#pragma once
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace TestSupport {
+
+inline int FreeLoopbackPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class StaticServer {
+public:
+    static bool Available() { return std::filesystem::exists("/usr/sbin/nginx"); }
+
+    // Serves `root`; `work` holds the configuration, logs and pid file.
+    StaticServer(const std::filesystem::path& root, const std::filesystem::path& work) : m_Work(work) {
+        std::filesystem::create_directories(work);
+        m_Port = FreeLoopbackPort();
+        std::ofstream(work / "nginx.conf")
+            << "daemon off; master_process off; worker_processes 1;\n"
+            << "pid " << (work / "nginx.pid").string() << ";\n"
+            << "error_log " << (work / "error.log").string() << ";\n"
+            << "events { worker_connections 64; }\n"
+            << "http { access_log " << (work / "access.log").string() << ";\n"
+            << " client_body_temp_path " << work.string() << ";\n"
+            << " proxy_temp_path " << work.string() << ";\n"
+            << " fastcgi_temp_path " << work.string() << ";\n"
+            << " uwsgi_temp_path " << work.string() << ";\n"
+            << " scgi_temp_path " << work.string() << ";\n"
+            << " server { listen 127.0.0.1:" << m_Port << "; root " << root.string() << "; } }\n";
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            execl("/usr/sbin/nginx", "nginx", "-c", (work / "nginx.conf").c_str(), "-p", work.c_str(), nullptr);
+            _exit(127);
+        }
+        // Ready once the port takes connections.
+        for (int i = 0; i < 200; ++i) {
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(m_Port));
+            bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(s);
+            if (up) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~StaticServer() {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    // The access log: one line per request, with its status.
+    std::string log() const {
+        std::ifstream in(m_Work / "access.log");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path m_Work;
+    int m_Port = 0;
+    pid_t m_Pid = -1;
+};
+
+}  // namespace TestSupport

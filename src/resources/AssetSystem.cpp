@@ -183,12 +183,19 @@ Pellor::Routine AssetSystem::VX_CoAsyncLoad(std::string name,
     co_await Pellor::NextFrame{};
     std::shared_ptr<Pellor::Object> asset;
     // The record may be disposed, and even handed to another package, while the request
-    // runs: only the request is kept, which ends without an asset once its package is gone.
+    // runs: the request ends without an asset once its package is gone, and the record is
+    // touched only while its serial says it still stands for this package.
     std::shared_ptr<Pellor::AssetRequest> request;
-    if (std::shared_ptr<PackageData> data = VX_LoadPackageData(name, UNLOAD_IN_NO_REF))
-        request = data->VX_LoadAssetAsync(name);
+    std::shared_ptr<PackageData> data = VX_LoadPackageData(name, UNLOAD_IN_NO_REF);
+    uint32_t serial = data ? data->serial() : 0;
+    if (data) request = data->VX_LoadAssetAsync(name);
     if (request) {
-        while (!request->isDone()) co_await Pellor::NextFrame{};
+        while (!request->isDone()) {
+            // A package being read from is in use: the idle sweep must not take it meanwhile
+            // (fast frames pass its idle time long before a slow read ends).
+            if (!data->isDispose() && data->serial() == serial) data->setTick(0);
+            co_await Pellor::NextFrame{};
+        }
         asset = request->asset();
         if (asset && asset->IsDestroying()) asset.reset();
     }

@@ -188,7 +188,6 @@ struct PhysicsWorld::Impl {
                 all->push_back(h);
             } else {
                 best = t;
-                m_lambda_max = t;
                 *nearest = h;
             }
             return true;
@@ -393,7 +392,21 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     walk.mask = mask;
     walk.nearest = nearest;
     walk.all = all;
-    m->broadphase->rayTest(Bt(origin), Bt(origin + direction * maxDistance), walk);
+    if (all) {
+        m->broadphase->rayTest(Bt(origin), Bt(origin + direction * maxDistance), walk);
+    } else {
+        // The tree is walked in the order it is stored, not nearest first: the ray goes out in
+        // growing pieces, and stops after the piece that holds its nearest hit.
+        float from = 0, piece = 16;
+        for (;;) {
+            float to = std::min(maxDistance, from + piece);
+            walk.m_lambda_max = to - from;
+            m->broadphase->rayTest(Bt(origin + direction * from), Bt(origin + direction * to), walk);
+            if ((walk.any && walk.best <= to) || to >= maxDistance) break;
+            from = to;
+            piece *= 4;
+        }
+    }
     if (all)
         std::stable_sort(all->begin(), all->end(),
                          [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -408,6 +421,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     int32_t mask;        // layers to report (queries), or
     int selfLayer = -1;  // the layer whose matrix row applies (triggers, controllers)
+    const SceneObject* owner = nullptr;
     const PhysicsWorld* worldRef;
     std::vector<std::pair<const btCollisionObject*, float>>* out;
 
@@ -417,7 +431,8 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
         Collider* c = static_cast<Collider*>(obj->getUserPointer());
         if (!c || c->IsDestroying() || !c->sceneObject()) return false;
         int layer = c->sceneObject()->layer();
-        if (selfLayer >= 0) return !worldRef->Ignores(selfLayer, layer);
+        // Triggers and controllers do not meet the other colliders of their own object.
+        if (selfLayer >= 0) return c->sceneObject() != owner && !worldRef->Ignores(selfLayer, layer);
         return (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -441,6 +456,7 @@ struct SweepCollect : btCollisionWorld::ConvexResultCallback {
     const std::vector<const btCollisionObject*>* pass = nullptr;
     int32_t mask = -1;
     int selfLayer = -1;
+    const SceneObject* owner = nullptr;
     bool blockingOnly = false;  // controllers: triggers never block
     const PhysicsWorld* worldRef = nullptr;
     Vector3 dir;
@@ -455,7 +471,7 @@ struct SweepCollect : btCollisionWorld::ConvexResultCallback {
         if (!c || c->IsDestroying() || !c->sceneObject()) return false;
         if (blockingOnly && c->isTrigger()) return false;
         int layer = c->sceneObject()->layer();
-        if (selfLayer >= 0) return !worldRef->Ignores(selfLayer, layer);
+        if (selfLayer >= 0) return c->sceneObject() != owner && !worldRef->Ignores(selfLayer, layer);
         return (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -554,6 +570,7 @@ void PhysicsWorld::BeginMove(const CharacterController& cc, float depth) {
     OverlapCollect start;
     start.self = b.object;
     start.selfLayer = cc.sceneObject()->layer();
+    start.owner = cc.sceneObject();
     start.worldRef = this;
     start.out = &m->depths;
     m->world->contactTest(b.object, start);
@@ -576,6 +593,7 @@ bool PhysicsWorld::SweepController(const CharacterController& cc, Vector3 from, 
     sweep.self = b.object;
     sweep.pass = &m->passThrough;
     sweep.selfLayer = cc.sceneObject()->layer();
+    sweep.owner = cc.sceneObject();
     sweep.blockingOnly = true;
     sweep.worldRef = this;
     sweep.dir = direction;
@@ -624,6 +642,7 @@ void PhysicsWorld::Step() {
         OverlapCollect collect;
         collect.self = b.object;
         collect.selfLayer = b.collider->sceneObject()->layer();
+        collect.owner = b.collider->sceneObject();
         collect.worldRef = this;
         collect.out = &m->depths;
         m->world->contactTest(b.object, collect);

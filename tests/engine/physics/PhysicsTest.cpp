@@ -292,6 +292,10 @@ TEST_F(PhysicsTest, DeactivationForgetsThePairAndActivationEntersAgain) {
     wall->setEnabled(false);
     Step();
     EXPECT_EQ(TakeLines(), Lines{});
+    // The colliders of one object never meet each other.
+    zone->sceneObject()->AddComponent<SphereVolume>();
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{});
     // Made inside an overlap: enters on the next step.
     Box("late", {0.5f, 0.5f, 0}, {1, 1, 1});
     Step();
@@ -338,6 +342,7 @@ protected:
 TEST_F(ControllerTest, TheDefaultCapsuleHalfBelowTheGroundMovesFreely) {
     Box("ground", {0, -0.5f, 0}, {100, 1, 100});
     CharacterController* cc = Character({0, 0, 0});  // its centre on the ground's top
+    cc->sceneObject()->AddComponent<BoxVolume>();    // its own object's colliders never block it
     for (Vector3 motion : {Vector3{1, 0, 0}, Vector3{0, 0, -2}, Vector3{0.3f, 0, 0.4f}}) {
         Vector3 before = cc->transform()->position();
         EXPECT_EQ(cc->Move(motion), CharacterController::None);

@@ -219,11 +219,6 @@ struct PhysicsWorld::Impl {
 
     static Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
 
-    bool Meets(int la, int lb) const {
-        if (la < 0 || la > 31 || lb < 0 || lb > 31) return false;
-        return !(ignore[la] & (1u << lb));
-    }
-
     static bool Usable(const Collider* c) { return c && !c->IsDestroying() && c->sceneObject(); }
 
     void Rebuild(Body& b) {

@@ -402,7 +402,7 @@ TEST_F(ControllerTest, StandingOnTheGroundItIsGroundedAndTriggersNeverBlockIt) {
 }
 
 TEST_F(ControllerTest, ACallbackMayDestroyAndMoveThingsMidMove) {
-    BoxVolume* ground = Box("ground", {0, -0.5f, 0}, {100, 1, 100});
+    Ref<BoxVolume> ground = Box("ground", {0, -0.5f, 0}, {100, 1, 100});
     Box("wall", {0, 1, 3}, {10, 4, 1});
     CharacterController* cc = Character({0, 1.05f, 0});
     CharacterController* other = Make<CharacterController>("other", {10, 1.05f, 0});
@@ -426,7 +426,7 @@ TEST_F(ControllerTest, ACallbackMayDestroyAndMoveThingsMidMove) {
     ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
     EXPECT_EQ(NameOf(hit), "wall");
     Step();
-    EXPECT_FALSE(Ref<BoxVolume>(ground)) << "freed at the frame's end";
+    EXPECT_FALSE(ground) << "freed at the frame's end";
 }
 
 }  // namespace

@@ -391,15 +391,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         m->broadphase->rayTest(Bt(origin), Bt(origin + direction * maxDistance), walk);
     } else {
         // The tree is walked in the order it is stored, not nearest first: the ray goes out in
-        // growing pieces, and stops after the piece that holds its nearest hit.
-        float from = 0, piece = 16;
+        // growing stretches, and stops after the stretch that holds its nearest hit.
+        float from = 0, stretch = 16;
         for (;;) {
-            float to = std::min(maxDistance, from + piece);
+            float to = std::min(maxDistance, from + stretch);
             walk.m_lambda_max = to - from;
             m->broadphase->rayTest(Bt(origin + direction * from), Bt(origin + direction * to), walk);
             if ((walk.any && walk.best <= to) || to >= maxDistance) break;
             from = to;
-            piece *= 4;
+            stretch *= 4;
         }
     }
     if (all)

@@ -16,6 +16,9 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/device/ScriptDevice.h"
 #include "engine/object/Scene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -88,6 +91,12 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::RectMask::StaticClass(),
         &Pellor::ScriptLayout::StaticClass(),
         &Pellor::ScriptDevice::StaticClass(),
+        &Pellor::Collider::StaticClass(),
+        &Pellor::BoxVolume::StaticClass(),
+        &Pellor::SphereVolume::StaticClass(),
+        &Pellor::CapsuleVolume::StaticClass(),
+        &Pellor::CharacterController::StaticClass(),
+        &Pellor::Physics::StaticClass(),
         // The framework module, in its order.
         &MathX::StaticClass(),
         &JsonConvert::StaticClass(),

@@ -13,6 +13,9 @@
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -84,6 +87,12 @@ void RegisterEngineClasses() {
              &Animation::StaticClass(),
              &VideoClip::StaticClass(),
              &VideoPlayer::StaticClass(),
+             &Collider::StaticClass(),
+             &BoxVolume::StaticClass(),
+             &SphereVolume::StaticClass(),
+             &CapsuleVolume::StaticClass(),
+             &CharacterController::StaticClass(),
+             &Physics::StaticClass(),
          })
         ClassRegistry::Register(*c);
 }

@@ -96,7 +96,9 @@ public:
         if (!std::is_same_v<decltype(&T::OnTransformChildrenChanged), void (Behaviour::*)()>) m |= HookChildrenChanged;
         if (!std::is_same_v<decltype(&T::OnRectTransformDimensionsChange), void (Behaviour::*)()>) m |= HookSizeChanged;
         if (!std::is_same_v<decltype(&T::OnCanvasHierarchyChanged), void (Behaviour::*)()>) m |= HookCanvasChanged;
-        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>) m |= HookTrigger;
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)> ||
+            !std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>)
+            m |= HookTrigger;
         return m;
     }
 

@@ -99,6 +99,7 @@ void Transform::MarkDirty() {
     // A dirty transform's descendants are dirty too: reading one cleans its ancestors.
     if (m_WorldDirty) return;
     m_WorldDirty = true;
+    ++s_WorldWrites;
     for (Transform* c : m_Children) c->MarkDirty();
 }
 

@@ -3,6 +3,7 @@
 // cached and recomputed when a local value up the chain changes.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // Subclasses (the UI's rectangles) hear of parent changes.
     virtual void OnParentChanged() {}
 
+    // Counts the placements that became stale anywhere: a system that mirrors world
+    // placements (physics) reads them again only when this moved.
+    static uint64_t worldWrites() { return s_WorldWrites; }
+
 protected:
     void MarkDirty();
     Vector3 m_LocalPosition;
@@ -85,6 +90,7 @@ private:
     // reading, changing one angle and writing back is stable.
     Vector3 m_EulerHint;
     bool m_EulerHintValid = false;
+    static inline uint64_t s_WorldWrites = 0;
 };
 
 }  // namespace Pellor

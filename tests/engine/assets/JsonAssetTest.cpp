@@ -175,8 +175,8 @@ TEST_F(JsonAssetTest, ErrorsNameTheFileAndTheFieldAndLeaveNoTree) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"children": [{"components": [{"type": "BoxVolume", "size": [1, 1, 1]}]}]})",
-         "shop.json: children[0].components[0](BoxVolume): unknown type \"BoxVolume\""},
+        {R"({"children": [{"components": [{"type": "ConeVolume", "size": [1, 1, 1]}]}]})",
+         "shop.json: children[0].components[0](ConeVolume): unknown type \"ConeVolume\""},
         {R"({"components": [{"type": "TplProbe", "nope": 1}]})",
          "shop.json: components[0](TplProbe).nope: TplProbe has no authored field \"nope\""},
         {R"({"components": [{"type": "TplProbe", "count": "x"}]})",

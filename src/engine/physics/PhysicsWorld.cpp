@@ -1,0 +1,720 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/object/Engine.h"
+#include "engine/object/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace Pellor {
+
+namespace {
+
+// Bullet's allocations go through operator new, so that they are counted with ours.
+void* BulletAlloc(size_t n) { return ::operator new(n); }
+void BulletFree(void* p) { ::operator delete(p); }
+
+// How close to a surface a ray's origin counts as on it: a reflection restarts from a hit
+// point that float rounding may put a hair inside or outside.
+float OnSurfaceTolerance(Vector3 p) {
+    float m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0f});
+    return 1e-4f * m;
+}
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 Vx(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+
+Vector3 AxisOf(const ColliderShape& s) {
+    Vector3 a = s.axis == 0 ? Vector3{1, 0, 0} : s.axis == 2 ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+    return s.rotation * a;
+}
+
+// Entry distance of a ray (unit direction) into a sphere it starts outside of; < 0 for none.
+float RaySphere(Vector3 o, Vector3 d, Vector3 c, float r) {
+    Vector3 m = o - c;
+    float b = Vector3::Dot(m, d);
+    float cc = Vector3::Dot(m, m) - r * r;
+    if (b > 0 && cc > 0) return -1;
+    float disc = b * b - cc;
+    if (disc < 0) return -1;
+    return std::max(0.0f, -b - std::sqrt(disc));
+}
+
+// The ray against one shape. The origin on or inside the shape is no hit.
+bool RayShape(const ColliderShape& s, Vector3 o, Vector3 d, float& t, Vector3& normal) {
+    float tol = OnSurfaceTolerance(o);
+    switch (s.kind) {
+        case ColliderShape::Sphere: {
+            if ((o - s.center).magnitude() <= s.radius + tol) return false;
+            t = RaySphere(o, d, s.center, s.radius);
+            if (t < 0) return false;
+            normal = (o + d * t - s.center).normalized();
+            return true;
+        }
+        case ColliderShape::Box: {
+            Quaternion inv = Quaternion::Inverse(s.rotation);
+            Vector3 lo = inv * (o - s.center), ld = inv * d;
+            float po[3] = {lo.x, lo.y, lo.z}, pd[3] = {ld.x, ld.y, ld.z};
+            float h[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
+            if (std::fabs(po[0]) <= h[0] + tol && std::fabs(po[1]) <= h[1] + tol && std::fabs(po[2]) <= h[2] + tol)
+                return false;
+            float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+            int axis = -1;
+            float sign = 1;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(pd[i]) < 1e-12f) {
+                    if (std::fabs(po[i]) > h[i]) return false;
+                    continue;
+                }
+                float t1 = (-h[i] - po[i]) / pd[i], t2 = (h[i] - po[i]) / pd[i];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > tmin) {
+                    tmin = t1;
+                    axis = i;
+                    sign = pd[i] > 0 ? -1.0f : 1.0f;
+                }
+                tmax = std::min(tmax, t2);
+            }
+            if (axis < 0 || tmin > tmax || tmax < 0) return false;
+            t = std::max(0.0f, tmin);
+            Vector3 n{axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0};
+            normal = s.rotation * n;
+            return true;
+        }
+        case ColliderShape::Capsule: {
+            Vector3 axis = AxisOf(s);
+            Vector3 p0 = s.center - axis * s.halfSegment;
+            float len = 2 * s.halfSegment;
+            auto closest = [&](Vector3 p) {
+                float k = std::clamp(Vector3::Dot(p - p0, axis), 0.0f, len);
+                return p0 + axis * k;
+            };
+            if ((o - closest(o)).magnitude() <= s.radius + tol) return false;
+            float best = -1;
+            // The body: the ray against the infinite cylinder, kept within the segment.
+            Vector3 ao = o - p0;
+            Vector3 dp = d - axis * Vector3::Dot(d, axis), op = ao - axis * Vector3::Dot(ao, axis);
+            float A = Vector3::Dot(dp, dp), B = Vector3::Dot(op, dp), C = Vector3::Dot(op, op) - s.radius * s.radius;
+            if (A > 1e-12f) {
+                float disc = B * B - A * C;
+                if (disc >= 0) {
+                    float tc = (-B - std::sqrt(disc)) / A;
+                    float k = Vector3::Dot(ao + d * tc, axis);
+                    if (tc >= 0 && k >= 0 && k <= len) best = tc;
+                }
+            }
+            for (Vector3 e : {p0, p0 + axis * len}) {
+                float ts = RaySphere(o, d, e, s.radius);
+                if (ts >= 0 && (best < 0 || ts < best)) best = ts;
+            }
+            if (best < 0) return false;
+            t = best;
+            Vector3 p = o + d * t;
+            normal = (p - closest(p)).normalized();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        Collider* collider = nullptr;
+        btCollisionObject* object = nullptr;
+        btCollisionShape* shape = nullptr;
+        ColliderShape world;
+        Matrix4x4 seen;        // the transform's matrix when last read
+        bool inWorld = false;  // placed: its shape is finite
+        bool shapeDirty = true;
+    };
+    struct Pair {
+        uint64_t key;
+        Ref<Collider> a, b;
+    };
+    struct Event {
+        Ref<Collider> a, b;
+        uint32_t sa, sb;
+        bool enter;
+        bool live;
+    };
+
+    struct RayWalk : btBroadphaseRayCallback {
+        Vector3 origin, dir;
+        int32_t mask;
+        const Impl* impl;
+        RaycastHit* nearest;
+        std::vector<RaycastHit>* all;
+        bool any = false;
+        float best;
+
+        RayWalk(Vector3 o, Vector3 d, float length) : origin(o), dir(d), best(length) {
+            btVector3 bd = Bt(d);
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = bd[i] == 0 ? BT_LARGE_FLOAT : 1 / bd[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = length;
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            Collider* c = static_cast<Collider*>(obj->getUserPointer());
+            if (!c || c->IsDestroying() || !c->sceneObject()) return true;
+            int layer = c->sceneObject()->layer();
+            if (!(static_cast<uint32_t>(mask) & (1u << layer))) return true;
+            // The shape as last placed: the world was synchronised before the walk.
+            const ColliderShape& s = impl->bodies[static_cast<size_t>(c->m_Slot)].world;
+            float t;
+            Vector3 n;
+            if (!RayShape(s, origin, dir, t, n) || t > best) return true;
+            RaycastHit h;
+            h.point = origin + dir * t;
+            h.normal = n;
+            h.distance = t;
+            h.collider = c;
+            h.transform = c->transform();
+            any = true;
+            if (all) {
+                all->push_back(h);
+            } else {
+                best = t;
+                *nearest = h;
+            }
+            return true;
+        }
+    };
+
+    btDefaultCollisionConfiguration* config;
+    btCollisionDispatcher* dispatcher;
+    btDbvtBroadphase* broadphase;
+    btCollisionWorld* world;
+    std::vector<Body> bodies;
+    uint64_t seenWrites = ~uint64_t{0};
+    bool anyDirty = false;
+    uint32_t ignore[32] = {};
+    std::vector<Pair> pairs, found;
+    std::vector<Event> events;
+    bool reporting = false;
+    // The controller's move in progress: its own body and those it passes through.
+    const btCollisionObject* moving = nullptr;
+    std::vector<const btCollisionObject*> passThrough;
+    std::vector<std::pair<const btCollisionObject*, float>> depths;
+
+    Impl() {
+        config = new btDefaultCollisionConfiguration();
+        dispatcher = new btCollisionDispatcher(config);
+        broadphase = new btDbvtBroadphase();
+        world = new btCollisionWorld(dispatcher, broadphase, config);
+    }
+
+    static Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+    static bool Usable(const Collider* c) { return c && !c->IsDestroying() && c->sceneObject(); }
+
+    void Rebuild(Body& b) {
+        const ColliderShape& s = b.world;
+        if (b.shape) delete b.shape;
+        switch (s.kind) {
+            case ColliderShape::Box: {
+                auto* box = new btBoxShape(Bt(s.halfExtents));
+                float least = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+                box->setMargin(std::min(0.04f, least * 0.5f));
+                b.shape = box;
+                break;
+            }
+            case ColliderShape::Sphere:
+                b.shape = new btSphereShape(s.radius);
+                break;
+            case ColliderShape::Capsule:
+                if (s.axis == 0)
+                    b.shape = new btCapsuleShapeX(s.radius, 2 * s.halfSegment);
+                else if (s.axis == 2)
+                    b.shape = new btCapsuleShapeZ(s.radius, 2 * s.halfSegment);
+                else
+                    b.shape = new btCapsuleShape(s.radius, 2 * s.halfSegment);
+                break;
+        }
+        b.object->setCollisionShape(b.shape);
+    }
+
+    static bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+        if (a.kind != b.kind) return false;
+        switch (a.kind) {
+            case ColliderShape::Box:
+                return a.halfExtents == b.halfExtents;
+            case ColliderShape::Sphere:
+                return a.radius == b.radius;
+            case ColliderShape::Capsule:
+                return a.radius == b.radius && a.halfSegment == b.halfSegment && a.axis == b.axis;
+        }
+        return false;
+    }
+
+    void Place(Body& b, bool force) {
+        const Transform* t = b.collider->transform();
+        if (!t) return;
+        const Matrix4x4& m = t->localToWorldMatrix();
+        if (!force && !b.shapeDirty && std::equal(std::begin(m.m), std::end(m.m), std::begin(b.seen.m))) return;
+        b.seen = m;
+        ColliderShape s;
+        bool ok = b.collider->WorldShape(s);
+        if (!ok) {
+            if (b.inWorld) world->removeCollisionObject(b.object);
+            b.inWorld = false;
+            b.shapeDirty = false;
+            return;
+        }
+        bool reshape = !b.shape || !SameShape(s, b.world);
+        b.world = s;
+        if (reshape) {
+            if (b.inWorld) world->removeCollisionObject(b.object);
+            b.inWorld = false;
+            Rebuild(b);
+        }
+        b.object->setWorldTransform(btTransform(Bt(s.rotation), Bt(s.center)));
+        if (!b.inWorld) {
+            // No broadphase pairs are kept: every query asks the tree itself.
+            world->addCollisionObject(b.object, 1, 0);
+            b.inWorld = true;
+        } else {
+            world->updateSingleAabb(b.object);
+        }
+        b.shapeDirty = false;
+    }
+
+    void Sync() {
+        uint64_t writes = Transform::worldWrites();
+        if (writes == seenWrites && !anyDirty) return;
+        seenWrites = writes;
+        anyDirty = false;
+        for (Body& b : bodies) Place(b, false);
+        // Reading matrices cleaned them; a write from here on counts again.
+        seenWrites = Transform::worldWrites();
+    }
+
+    void Forget(uint32_t serial) {
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [serial](const Pair& p) {
+                                       return static_cast<uint32_t>(p.key >> 32) == serial ||
+                                              static_cast<uint32_t>(p.key) == serial;
+                                   }),
+                    pairs.end());
+        for (Event& e : events)
+            if (e.sa == serial || e.sb == serial) e.live = false;
+    }
+};
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld* w = new PhysicsWorld();  // outlives the scene's last calls at exit
+    return *w;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+    m = new Impl();
+    Engine::Get().AddStageCall(Engine::Stage::Physics, [this] { Step(); });
+    Engine::Get().AddStageCall(Engine::Stage::TriggerReports, [this] { ReportTriggers(); });
+}
+
+size_t PhysicsWorld::colliderCount() const { return m->bodies.size(); }
+
+void PhysicsWorld::Add(Collider* c) {
+    if (!c || c->m_Slot >= 0) return;
+    c->m_Slot = static_cast<int32_t>(m->bodies.size());
+    Impl::Body b;
+    b.collider = c;
+    b.object = new btCollisionObject();
+    b.object->setUserPointer(c);
+    m->bodies.push_back(b);
+    m->Place(m->bodies.back(), true);
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    if (!c || c->m_Slot < 0) return;
+    size_t i = static_cast<size_t>(c->m_Slot);
+    Impl::Body& b = m->bodies[i];
+    if (b.inWorld) m->world->removeCollisionObject(b.object);
+    delete b.object;
+    delete b.shape;
+    if (i + 1 != m->bodies.size()) {
+        b = m->bodies.back();
+        b.collider->m_Slot = static_cast<int32_t>(i);
+    }
+    m->bodies.pop_back();
+    c->m_Slot = -1;
+    m->Forget(c->serial());
+}
+
+void PhysicsWorld::MarkShapeDirty(Collider* c) {
+    if (!c || c->m_Slot < 0) return;
+    m->bodies[static_cast<size_t>(c->m_Slot)].shapeDirty = true;
+    m->anyDirty = true;
+}
+
+void PhysicsWorld::Sync() { m->Sync(); }
+
+// ---- rays --------------------------------------------------------------------------------------
+
+namespace {
+bool UsableRay(Vector3 origin, Vector3& direction, float& maxDistance) {
+    if (!PhysicsLimits::IsFinite(origin) || !PhysicsLimits::IsFinite(direction) || std::isnan(maxDistance) ||
+        maxDistance < 0)
+        return false;
+    direction = direction.normalized();
+    if (direction.sqrMagnitude() == 0) return false;
+    maxDistance = std::min(maxDistance, PhysicsLimits::kMaxExtent);
+    return true;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t mask, RaycastHit* nearest,
+                           std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    if (!UsableRay(origin, direction, maxDistance)) return false;
+    m->Sync();
+    Impl::RayWalk walk(origin, direction, maxDistance);
+    walk.impl = m;
+    walk.mask = mask;
+    walk.nearest = nearest;
+    walk.all = all;
+    if (all) {
+        m->broadphase->rayTest(Bt(origin), Bt(origin + direction * maxDistance), walk);
+    } else {
+        // The tree is walked in the order it is stored, not nearest first: the ray goes out in
+        // growing stretches, and stops after the stretch that holds its nearest hit.
+        float from = 0, stretch = 16;
+        for (;;) {
+            float to = std::min(maxDistance, from + stretch);
+            walk.m_lambda_max = to - from;
+            m->broadphase->rayTest(Bt(origin + direction * from), Bt(origin + direction * to), walk);
+            if ((walk.any && walk.best <= to) || to >= maxDistance) break;
+            from = to;
+            stretch *= 4;
+        }
+    }
+    if (all)
+        std::stable_sort(all->begin(), all->end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return walk.any;
+}
+
+// ---- sweeps and overlaps -------------------------------------------------------------------------
+
+namespace {
+// What overlaps one shape, deepest penetration per collision object.
+struct OverlapCollect : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    int32_t mask;        // layers to report (queries), or
+    int selfLayer = -1;  // the layer whose matrix row applies (triggers, controllers)
+    const SceneObject* owner = nullptr;
+    const PhysicsWorld* worldRef;
+    std::vector<std::pair<const btCollisionObject*, float>>* out;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        Collider* c = static_cast<Collider*>(obj->getUserPointer());
+        if (!c || c->IsDestroying() || !c->sceneObject()) return false;
+        int layer = c->sceneObject()->layer();
+        // Triggers and controllers do not meet the other colliders of their own object.
+        if (selfLayer >= 0) return c->sceneObject() != owner && !worldRef->Ignores(selfLayer, layer);
+        return (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        float d = cp.getDistance();
+        if (d > 0) return 0;
+        const btCollisionObject* other =
+            w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+        for (auto& e : *out)
+            if (e.first == other) {
+                e.second = std::min(e.second, d);
+                return 0;
+            }
+        out->emplace_back(other, d);
+        return 0;
+    }
+};
+
+struct SweepCollect : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    const std::vector<const btCollisionObject*>* pass = nullptr;
+    int32_t mask = -1;
+    int selfLayer = -1;
+    const SceneObject* owner = nullptr;
+    bool blockingOnly = false;  // controllers: triggers never block
+    const PhysicsWorld* worldRef = nullptr;
+    Vector3 dir;
+    const btCollisionObject* hitObject = nullptr;
+    btVector3 point, normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        if (pass && std::find(pass->begin(), pass->end(), obj) != pass->end()) return false;
+        Collider* c = static_cast<Collider*>(obj->getUserPointer());
+        if (!c || c->IsDestroying() || !c->sceneObject()) return false;
+        if (blockingOnly && c->isTrigger()) return false;
+        int layer = c->sceneObject()->layer();
+        if (selfLayer >= 0) return c->sceneObject() != owner && !worldRef->Ignores(selfLayer, layer);
+        return (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface the sweep leaves or slides along does not stop it.
+        if (n.dot(Bt(dir)) > -1e-4f) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hitObject = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;
+        normal = n;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, int32_t mask,
+                              RaycastHit& hit) {
+    if (std::isnan(radius) || !UsableRay(origin, direction, maxDistance)) return false;
+    radius = PhysicsLimits::ClampExtent(radius, 0);
+    m->Sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(origin)));
+    // What the sphere overlaps where it starts is not hit.
+    m->depths.clear();
+    OverlapCollect start;
+    start.self = &probe;
+    start.mask = mask;
+    start.worldRef = this;
+    start.out = &m->depths;
+    m->world->contactTest(&probe, start);
+    m->passThrough.clear();
+    for (auto& [o, d] : m->depths) m->passThrough.push_back(o);
+    if (maxDistance <= 0) return false;
+    SweepCollect sweep;
+    sweep.self = &probe;
+    sweep.pass = &m->passThrough;
+    sweep.mask = mask;
+    sweep.worldRef = this;
+    sweep.dir = direction;
+    btTransform from(btQuaternion::getIdentity(), Bt(origin)),
+        to(btQuaternion::getIdentity(), Bt(origin + direction * maxDistance));
+    m->world->convexSweepTest(&sphere, from, to, sweep);
+    if (!sweep.hitObject) return false;
+    Collider* c = Impl::ColliderOf(sweep.hitObject);
+    hit.point = Vx(sweep.point);
+    hit.normal = Vx(sweep.normal).normalized();
+    hit.distance = sweep.m_closestHitFraction * maxDistance;
+    hit.collider = c;
+    hit.transform = c->transform();
+    return true;
+}
+
+void PhysicsWorld::Overlap(bool sphere, Vector3 center, Vector3 halfExtents, Quaternion rotation, int32_t mask,
+                           std::vector<Ref<Collider>>& out) {
+    out.clear();
+    if (std::isnan(halfExtents.x) || std::isnan(halfExtents.y) || std::isnan(halfExtents.z)) return;
+    halfExtents = {PhysicsLimits::ClampExtent(std::fabs(halfExtents.x), 0),
+                   PhysicsLimits::ClampExtent(std::fabs(halfExtents.y), 0),
+                   PhysicsLimits::ClampExtent(std::fabs(halfExtents.z), 0)};
+    if (!PhysicsLimits::IsFinite(center) || !std::isfinite(rotation.x) || !std::isfinite(rotation.y) ||
+        !std::isfinite(rotation.z) || !std::isfinite(rotation.w))
+        return;
+    Quaternion q = rotation.normalized();
+    if (Quaternion::Dot(q, q) < 0.5f) q = Quaternion{};
+    m->Sync();
+    btSphereShape ball(std::max(halfExtents.x, 1e-4f));
+    btVector3 h = Bt(halfExtents);
+    btBoxShape box(h);
+    box.setMargin(std::min(0.04f, h[h.minAxis()] * 0.5f));
+    btCollisionObject probe;
+    probe.setCollisionShape(sphere ? static_cast<btCollisionShape*>(&ball) : &box);
+    probe.setWorldTransform(btTransform(Bt(q), Bt(center)));
+    m->depths.clear();
+    OverlapCollect collect;
+    collect.self = &probe;
+    collect.mask = mask;
+    collect.worldRef = this;
+    collect.out = &m->depths;
+    m->world->contactTest(&probe, collect);
+    for (auto& [o, d] : m->depths) out.emplace_back(Impl::ColliderOf(o));
+}
+
+void PhysicsWorld::BeginMove(const CharacterController& cc, float depth) {
+    m->Sync();
+    m->passThrough.clear();
+    m->moving = nullptr;
+    if (cc.m_Slot < 0) return;
+    Impl::Body& b = m->bodies[static_cast<size_t>(cc.m_Slot)];
+    if (!b.inWorld) return;
+    m->moving = b.object;
+    m->depths.clear();
+    OverlapCollect start;
+    start.self = b.object;
+    start.selfLayer = cc.sceneObject()->layer();
+    start.owner = cc.sceneObject();
+    start.worldRef = this;
+    start.out = &m->depths;
+    m->world->contactTest(b.object, start);
+    for (auto& [o, d] : m->depths)
+        if (d < -depth) m->passThrough.push_back(o);
+}
+
+void PhysicsWorld::EndMove() {
+    m->moving = nullptr;
+    m->passThrough.clear();
+}
+
+bool PhysicsWorld::SweepController(const CharacterController& cc, Vector3 from, Vector3 direction, float length,
+                                   SweepHit& hit) {
+    if (cc.m_Slot < 0 || length <= 0) return false;
+    Impl::Body& b = m->bodies[static_cast<size_t>(cc.m_Slot)];
+    if (!b.inWorld) return false;
+    auto* shape = static_cast<btConvexShape*>(b.shape);
+    SweepCollect sweep;
+    sweep.self = b.object;
+    sweep.pass = &m->passThrough;
+    sweep.selfLayer = cc.sceneObject()->layer();
+    sweep.owner = cc.sceneObject();
+    sweep.blockingOnly = true;
+    sweep.worldRef = this;
+    sweep.dir = direction;
+    btTransform t0(btQuaternion::getIdentity(), Bt(from)),
+        t1(btQuaternion::getIdentity(), Bt(from + direction * length));
+    m->world->convexSweepTest(shape, t0, t1, sweep);
+    if (!sweep.hitObject) return false;
+    hit.collider = Impl::ColliderOf(sweep.hitObject);
+    hit.distance = sweep.m_closestHitFraction * length;
+    hit.point = Vx(sweep.point);
+    hit.normal = Vx(sweep.normal).normalized();
+    return true;
+}
+
+// ---- the layer matrix --------------------------------------------------------------------------------
+
+void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error("IgnoreLayerCollision: layers must be 0-31");
+        return;
+    }
+    if (ignore) {
+        m->ignore[a] |= 1u << b;
+        m->ignore[b] |= 1u << a;
+    } else {
+        m->ignore[a] &= ~(1u << b);
+        m->ignore[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::Ignores(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (m->ignore[a] & (1u << b)) != 0;
+}
+
+// ---- triggers ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+    m->Sync();
+    m->world->getBroadphase()->calculateOverlappingPairs(m->dispatcher);  // keeps the tree balanced
+    m->found.clear();
+    for (size_t i = 0; i < m->bodies.size(); ++i) {
+        Impl::Body& b = m->bodies[i];
+        if (!b.inWorld || !b.collider->isTrigger() || !Impl::Usable(b.collider)) continue;
+        m->depths.clear();
+        OverlapCollect collect;
+        collect.self = b.object;
+        collect.selfLayer = b.collider->sceneObject()->layer();
+        collect.owner = b.collider->sceneObject();
+        collect.worldRef = this;
+        collect.out = &m->depths;
+        m->world->contactTest(b.object, collect);
+        for (auto& [o, d] : m->depths) {
+            Collider* other = Impl::ColliderOf(o);
+            uint32_t sa = b.collider->serial(), sb = other->serial();
+            uint64_t key = sa < sb ? (uint64_t{sa} << 32 | sb) : (uint64_t{sb} << 32 | sa);
+            m->found.push_back({key, sa < sb ? Ref<Collider>(b.collider) : Ref<Collider>(other),
+                                sa < sb ? Ref<Collider>(other) : Ref<Collider>(b.collider)});
+        }
+    }
+    auto byKey = [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; };
+    std::sort(m->found.begin(), m->found.end(), byKey);
+    m->found.erase(std::unique(m->found.begin(), m->found.end(),
+                               [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                   m->found.end());
+    // The difference with the last step: new pairs enter, lost pairs exit.
+    size_t i = 0, j = 0;
+    auto event = [&](const Impl::Pair& p, bool enter) {
+        m->events.push_back({p.a, p.b, static_cast<uint32_t>(p.key >> 32), static_cast<uint32_t>(p.key), enter, true});
+    };
+    while (i < m->pairs.size() || j < m->found.size()) {
+        if (j == m->found.size() || (i < m->pairs.size() && m->pairs[i].key < m->found[j].key)) {
+            event(m->pairs[i++], false);
+        } else if (i == m->pairs.size() || m->found[j].key < m->pairs[i].key) {
+            event(m->found[j++], true);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    m->pairs.swap(m->found);
+}
+
+namespace {
+void Deliver(Collider* self, Collider* other, bool enter) {
+    SceneObject* o = self->sceneObject();
+    if (!o) return;
+    Ref<SceneObject> ref(o);
+    Ref<Collider> otherRef(other);
+    // A hook may add or remove components: walk by position and look again after each call.
+    for (size_t i = 0; ref && i < o->components().size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(o->components()[i]);
+        if (!b || !(b->GetClass().hooks() & Behaviour::HookTrigger) || !b->isActiveAndEnabled() || b->IsDestroying())
+            continue;
+        if (!otherRef) return;
+        try {
+            if (enter)
+                b->OnTriggerEnter(other);
+            else
+                b->OnTriggerExit(other);
+        } catch (...) {
+            Log::Exception(enter ? "OnTriggerEnter" : "OnTriggerExit");
+        }
+    }
+}
+}  // namespace
+
+void PhysicsWorld::ReportTriggers() {
+    if (m->reporting) return;
+    m->reporting = true;
+    // Hooks may enable, disable or destroy colliders: an event whose pair was forgotten in
+    // the meantime is dropped, and events are read by position.
+    for (size_t i = 0; i < m->events.size(); ++i) {
+        for (int side = 0; side < 2; ++side) {
+            Impl::Event e = m->events[i];
+            Collider* a = e.a.Get();
+            Collider* b = e.b.Get();
+            if (!e.live || !a || !b || (e.enter && (a->IsDestroying() || b->IsDestroying()))) break;
+            if (side == 0)
+                Deliver(a, b, e.enter);
+            else
+                Deliver(b, a, e.enter);
+        }
+    }
+    m->events.clear();
+    m->reporting = false;
+}
+
+}  // namespace Pellor

@@ -37,7 +37,6 @@
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "resources/AssetSystem.h"
-#include "resources/AssetUIAtlas.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
@@ -121,7 +120,6 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
         &UISortingObject::StaticClass(),
-        &Assets::AssetUIAtlas::StaticClass(),
         // The touches of the frame, for games that read input themselves.
         &DeviceInput::StaticClass(),
         &UpgradeSystem::StaticClass(),

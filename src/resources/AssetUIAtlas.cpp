@@ -8,10 +8,28 @@ namespace Varnix::Assets {
 
 void AssetUIAtlas::setSprites(std::vector<std::shared_ptr<Pellor::Sprite>> sprites) {
     m_Sprites = std::move(sprites);
+    m_SpriteRects.clear();
     m_DicSpriteMap.clear();
 }
 
+void AssetUIAtlas::CutAuthoredSprites() {
+    if (!m_Sprites.empty() || m_SpriteRects.empty() || !texture) return;
+    for (const AtlasSprite& a : m_SpriteRects) {
+        std::shared_ptr<Pellor::Sprite> s = Pellor::Sprite::Create(texture, a.rect, a.pivot);
+        if (!s) continue;
+        s->setName(a.name);
+        s->setBorder(a.border);
+        m_Sprites.push_back(std::move(s));
+    }
+}
+
+const std::vector<std::shared_ptr<Pellor::Sprite>>& AssetUIAtlas::sprites() {
+    CutAuthoredSprites();
+    return m_Sprites;
+}
+
 const std::unordered_map<std::string, std::shared_ptr<Pellor::Sprite>>& AssetUIAtlas::DicSpriteMap() {
+    CutAuthoredSprites();
     if (m_DicSpriteMap.empty() && texture)
         for (const auto& s : m_Sprites)
             if (s) m_DicSpriteMap.emplace(s->name(), s);
@@ -48,12 +66,21 @@ void AssetUIAtlas::Dispose() {
     m_Sprites.clear();
 }
 
+void AtlasSprite::Describe(Pellor::Record<AtlasSprite>& r) {
+    r.Field("name", &AtlasSprite::name)
+        .Field("rect", &AtlasSprite::rect)
+        .Field("pivot", &AtlasSprite::pivot)
+        .Field("border", &AtlasSprite::border);
+}
+PELLOR_DEFINE_RECORD(AtlasSprite)
+
 void AssetUIAtlas::Describe(Pellor::Class<AssetUIAtlas>& c) {
     using Self = AssetUIAtlas;
     c.Module("Varnix")
         .Base<Pellor::Asset>()
         .Field("texture", &Self::texture)
         .Authored("m_Sprites", &Self::m_Sprites)
+        .Authored("sprites", &Self::m_SpriteRects)
         .Property<&Self::sprites, &Self::setSprites>("sprites")
         .Property<&Self::ShortName>("ShortName")
         .Method<&Self::VX_GetSprite>("GetSprite")

@@ -14,12 +14,24 @@
 
 namespace Varnix::Assets {
 
+// One sprite of an authored atlas: its name, its rectangle in the texture's pixels (x, y from
+// the bottom left, width, height), its pivot (0.5, 0.5 the centre) and its slicing border
+// (left, bottom, right, top, in pixels).
+struct AtlasSprite {
+    PELLOR_RECORD(AtlasSprite)
+    std::string name;
+    Pellor::Rect rect;
+    Pellor::Vector2 pivot{0.5f, 0.5f};
+    Pellor::Vector4 border;
+};
+
 class AssetUIAtlas : public Pellor::Asset {
     PELLOR_CLASS(AssetUIAtlas)
 public:
     std::shared_ptr<Pellor::Texture2D> texture;
 
-    const std::vector<std::shared_ptr<Pellor::Sprite>>& sprites() const { return m_Sprites; }
+    // The sprites: set by code, or cut from the texture by the authored rectangles on first use.
+    const std::vector<std::shared_ptr<Pellor::Sprite>>& sprites();
     void setSprites(std::vector<std::shared_ptr<Pellor::Sprite>> sprites);
 
     // The sprite of that name, or null with a warning while the debug console is on.
@@ -40,7 +52,9 @@ protected:
 private:
     // Sprite name to sprite, built on first use, and only with a texture.
     const std::unordered_map<std::string, std::shared_ptr<Pellor::Sprite>>& DicSpriteMap();
+    void CutAuthoredSprites();
     std::vector<std::shared_ptr<Pellor::Sprite>> m_Sprites;
+    std::vector<AtlasSprite> m_SpriteRects;  // authored
     std::unordered_map<std::string, std::shared_ptr<Pellor::Sprite>> m_DicSpriteMap;
     std::string mShortName;
     bool m_HasShortName = false;

@@ -122,15 +122,7 @@ end)
 
 case("an inline sprite sits in its placeholder and animates", function()
   -- The atlas and its sheet (red and blue frames of "fire", then a green star) come from
-  -- their packages; the sprites are cut here.
-  local atlas = Varnix.AssetSystem.GetInstance():LoadObjectImage("ui_atlas_icons")
-  local function cut(name, x)
-    local s = Pellor.Sprite.Create(atlas.texture, { x = x, y = 0, width = 16, height = 16 }, Vector2(0.5, 0.5), 100)
-    s.name = name
-    return s
-  end
-  atlas.sprites = { cut("icons@fire_1", 0), cut("icons@fire_2", 16), cut("icons@star", 32) }
-
+  -- their packages, the sprites cut by the atlas's authored rectangles.
   local lb, go = label(BLOCK .. "<f=icons@fire_1 s=60>" .. BLOCK .. "<f=icons@star>", 600)
   frames(1)
   expect(lb.rawText, BLOCK .. "<quad size=60>" .. BLOCK .. "<quad>")

@@ -20,6 +20,7 @@
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
 #include "resources/RefObjectManager.h"
+#include "scene/fx/FXManager.h"
 #include "scripting/LuaFramework.h"
 
 namespace Varnix::App {
@@ -34,9 +35,9 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,     &Manager<MessageSystem>,    &Manager<NetworkSystem>,
-        &Manager<AssetSystem>,  &Manager<CEntitySystem>,    &Manager<LuaFramework>,
-        &Manager<PDataManager>, &Manager<RefObjectManager>, &Manager<CheckPointManager>,
+        &Manager<Debugger>,         &Manager<MessageSystem>,     &Manager<NetworkSystem>, &Manager<AssetSystem>,
+        &Manager<CEntitySystem>,    &Manager<LuaFramework>,      &Manager<PDataManager>,  &Manager<FXManager>,
+        &Manager<RefObjectManager>, &Manager<CheckPointManager>,
     };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };

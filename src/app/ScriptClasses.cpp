@@ -33,6 +33,11 @@
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
 #include "resources/LanguageDB.h"
+#include "scene/effect/EChainLine.h"
+#include "scene/effect/ETweenPath.h"
+#include "scene/effect/ETweenTransform.h"
+#include "scene/fx/FXController.h"
+#include "scene/fx/FXManager.h"
 #include "ui/base/UIUpdateGroup.h"
 
 namespace Varnix::App {
@@ -76,14 +81,24 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &EntityObject::StaticClass(),
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
+        &FXController::StaticClass(),
+        &EffectBase::StaticClass(),
+        &ETweenBase::StaticClass(),
+        &ETweenPosition::StaticClass(),
+        &ETweenEuler::StaticClass(),
+        &ETweenScale::StaticClass(),
+        &EChainLine::StaticClass(),
+        &ETweenBezierPoint::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
         &GTime::StaticClass(),
         &CEntitySystem::StaticClass(),
         &PDataManager::StaticClass(),
+        &FXManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
+        &ETweenPathPoint::StaticClass(),
     };
     return order;
 }

@@ -17,6 +17,8 @@ function MainStart()
             label.sceneObject:GetComponent("Text").text = Varnix.LanguageDB.GetInstance():Lan("lb_arena_title")
         end
     end
+    -- A burst of sparks behind the banner, played from the effect pool.
+    Varnix.FXManager.GetInstance():Play("efx_arena_burst", Vector3(0, 0, 2))
     -- The totem (made by scripts/make-art) bends below the banner, in front of the scene camera.
     local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
     if totem then

@@ -86,6 +86,9 @@ void FXManager::VX_PlayChain(const std::string& name, const std::string& chainNa
     FXController* made = VX_Create(name, size);
     if (!made) return;
     Pellor::Ref<FXController> fx(made);
+    // Placed first, so that the chain's markers (children of the effect as often as not)
+    // stay where the chain puts them when the play moves the effect to the same point.
+    made->setPosition(form);
     if (auto* chain = dynamic_cast<EChainLine*>(made->VX_FindEffect(chainName))) chain->SetChain(form, to);
     if (!fx.Get()) return;
     fx.Get()->VX_Play(form, Pellor::Vector3{});

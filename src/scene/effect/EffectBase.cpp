@@ -103,7 +103,6 @@ void EffectBase::Run(float deltaTime, float unscaleDeltaTime) {
 void EffectBase::Describe(Pellor::Class<EffectBase>& c) {
     c.Base<Pellor::Behaviour>()
         .Module("Varnix")
-        .Authored("m_IsActive", &EffectBase::m_IsActive)
         .Field("effectName", &EffectBase::effectName)
         .Field("modeType", &EffectBase::modeType)
         .Field("duration", &EffectBase::duration)

@@ -13,6 +13,13 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/effect/EChainLine.h"
+#include "scene/effect/EObjectTrigger.h"
+#include "scene/effect/ETweenPath.h"
+#include "scene/effect/ETweenRender.h"
+#include "scene/effect/ETweenTransform.h"
+#include "scene/effect/EffectPlayers.h"
+#include "scene/fx/FXController.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
@@ -48,6 +55,26 @@ void RegisterFrameworkClasses() {
              &UIManager::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
+             // The effect timeline, its elements and tweens, and visual effects.
+             &EffectBase::StaticClass(),
+             &EAnimationPlayer::StaticClass(),
+             &EChainLine::StaticClass(),
+             &EObjectActive::StaticClass(),
+             &EObjectTrigger::StaticClass(),
+             &EParticlePlayer::StaticClass(),
+             &EScreenShake::StaticClass(),
+             &ESoundPlayer::StaticClass(),
+             &ETweenBase::StaticClass(),
+             &ETweenPosition::StaticClass(),
+             &ETweenEuler::StaticClass(),
+             &ETweenScale::StaticClass(),
+             &ETweenPathPoint::StaticClass(),
+             &ETweenBezierPoint::StaticClass(),
+             &ETweenRenderColor::StaticClass(),
+             &ETweenRenderUV::StaticClass(),
+             &ETweenRenderValue::StaticClass(),
+             &ETweenTimeScale::StaticClass(),
+             &FXController::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

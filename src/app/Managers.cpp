@@ -24,8 +24,11 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/effect/EffectServices.h"
+#include "scene/fx/FXManager.h"
 #include "scripting/LuaFramework.h"
 #include "ui/root/UIManager.h"
+#include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
@@ -40,10 +43,10 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,         &Manager<MessageSystem>,     &Manager<UpgradeSystem>, &Manager<NetworkSystem>,
-        &Manager<AssetSystem>,      &Manager<CEntitySystem>,     &Manager<LuaFramework>,  &Manager<PDataManager>,
-        &Manager<ShaderManager>,    &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<VoiceManager>,
-        &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,      &Manager<MessageSystem>,    &Manager<UpgradeSystem>,     &Manager<NetworkSystem>,
+        &Manager<AssetSystem>,   &Manager<CEntitySystem>,    &Manager<LuaFramework>,      &Manager<PDataManager>,
+        &Manager<ShaderManager>, &Manager<AudioManager>,     &Manager<UIManager>,         &Manager<FXManager>,
+        &Manager<VoiceManager>,  &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.
@@ -57,6 +60,9 @@ void InstallFramework() {
     GlobalSettings::s_CurResVersion = [] { return UpgradeSystem::LocalAssetVersion(); };
     GlobalSettings::s_VersionChunk = [] { return UpgradeSystem::VersionChunk(); };
     LuaFramework::s_ScriptClasses = &ScriptClassOrder;
+    // Effects and views play their sounds through the audio manager.
+    EffectServices::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
+    UIView::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
     // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
         [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },

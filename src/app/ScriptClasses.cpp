@@ -44,6 +44,11 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/effect/EChainLine.h"
+#include "scene/effect/ETweenPath.h"
+#include "scene/effect/ETweenTransform.h"
+#include "scene/fx/FXController.h"
+#include "scene/fx/FXManager.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
@@ -106,6 +111,14 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIContent::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
+        &FXController::StaticClass(),
+        &EffectBase::StaticClass(),
+        &ETweenBase::StaticClass(),
+        &ETweenPosition::StaticClass(),
+        &ETweenEuler::StaticClass(),
+        &ETweenScale::StaticClass(),
+        &EChainLine::StaticClass(),
+        &ETweenBezierPoint::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
@@ -115,11 +128,13 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ShaderManager::StaticClass(),
         &AudioManager::StaticClass(),
         &UIManager::StaticClass(),
+        &FXManager::StaticClass(),
         &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
         &UISortingObject::StaticClass(),
+        &ETweenPathPoint::StaticClass(),
         // The touches of the frame, for games that read input themselves.
         &DeviceInput::StaticClass(),
         &UpgradeSystem::StaticClass(),

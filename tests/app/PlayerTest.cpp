@@ -78,7 +78,7 @@ TEST_F(Player, HeadlessRunStartsUpAndQuitsCleanlyOnSigterm) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         started = c.Read(c.err).find("GameMain Start Over") != std::string::npos;
     }
-    kill(c.pid, SIGTERM);
+    if (c.pid > 0) kill(c.pid, SIGTERM);
     EXPECT_EQ(c.Wait(), 0);
     EXPECT_TRUE(started) << c.Read(c.err);
     std::string out = c.Read(c.out), err = c.Read(c.err);
@@ -222,7 +222,7 @@ TEST_F(Player, HeadlessRunsMakeAContextOnlyWhenTheyDraw) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few frames more
         bool loaded = LoadedGlDriver(c);
-        kill(c.pid, SIGTERM);
+        if (c.pid > 0) kill(c.pid, SIGTERM);
         EXPECT_EQ(c.Wait(), 0);
         EXPECT_TRUE(started);
         EXPECT_EQ(loaded, draw) << (draw ? "--draw draws every frame" : "nothing read pixels");

@@ -163,7 +163,7 @@ TEST_F(UpdatePlayer, AScriptFindsANewPackageAndRebootsIntoIt) {
     Write(dir / "www/res_version.txt", full);
     EXPECT_TRUE(waitFor("game: update found")) << Read(dir / "err.txt");
     EXPECT_TRUE(waitFor("game: v2")) << Read(dir / "out.txt") << Read(dir / "err.txt");
-    kill(pid, SIGTERM);
+    if (pid > 0) kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(UpdatePlayer, KilledAtRandomMomentsTheNextStartEndsAsAnUndisturbedRun) {
         if (k % 5 == 0) fs::remove_all(data);  // now and then from nothing again
         pid_t pid = Spawn(RunArgs(v1, data), dir / "kout.txt", dir / "kerr.txt");
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % std::max<int64_t>(1, span.count())));
-        kill(pid, SIGKILL);
+        if (pid > 0) kill(pid, SIGKILL);  // never -1: that would signal every process of ours
         Wait(pid);
         if (k % 2 == 1) {  // a kill may also follow another kill
             ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");

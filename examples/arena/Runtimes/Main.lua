@@ -20,6 +20,8 @@ function MainStart()
         end
         menu.ct_page = "ui_page_heroes"
     end)
+    -- The tune of the menu, looping (the sounds come from scripts/make-art).
+    Varnix.AudioManager.GetInstance():Play("snd_music")
     -- A burst of sparks behind the banner, played from the effect pool.
     Varnix.FXManager.GetInstance():Play("efx_arena_burst", Vector3(0, 0, 2))
     -- The totem (made by scripts/make-art) bends above the banner, in front of the scene camera.

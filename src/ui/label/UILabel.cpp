@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/toolkit/RectTransform.h"
 #include "resources/LanguageDB.h"
+#include "resources/ShaderManager.h"
 #include "ui/richtext/RTHyperlink.h"
 #include "ui/richtext/RTOutline.h"
 
@@ -48,12 +49,9 @@ void UILabel::VX_SetGrey(bool opera) {
         setSharedMaterial(Pellor::Graphic::DefaultMaterial());
         return;
     }
-    // Shared by every grey label; made once the grey shader can be found.
-    static std::shared_ptr<Pellor::Material> grey;
-    if (!grey)
-        if (std::shared_ptr<Pellor::Shader> s = Pellor::Shader::Find("Game/GUI/UIDefaultGrey"))
-            grey = std::make_shared<Pellor::Material>(s);
-    if (grey) setSharedMaterial(grey);
+    // The shader manager's shared grey UI material; none while its shader cannot be found.
+    if (std::shared_ptr<Pellor::Material> grey = ShaderManager::VX_GetInstance()->VX_GetUIGreyMaterial(true))
+        setSharedMaterial(grey);
 }
 
 void UILabel::VX_SetAlpha(float value) {

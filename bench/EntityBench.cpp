@@ -83,14 +83,14 @@ void BM_EntityCreateReleaseReuse(benchmark::State& state) {
         dynamic_cast<IReleasable*>(es->VX_Create("mob"))->Release();
         es->VX_OnUpdate();
     }
-    size_t before = Bench::Allocations();
+    size_t before = Bench::ThisThreadAllocations();
     for (auto _ : state) {
         IEntityHnadle* e = es->VX_Create("mob");
         dynamic_cast<IReleasable*>(e)->Release();
         es->VX_OnUpdate();
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(Bench::ThisThreadAllocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.counters["pooled"] = es->PoolCount();
 }
 BENCHMARK(BM_EntityCreateReleaseReuse);

@@ -33,7 +33,9 @@ void StartFramework() {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "varnix-bench-app";
     fs::create_directories(dir / "shipped");
-    std::ofstream(dir / "shipped" / "settings.ini") << "[APP]\nAPP_VERSION=1.0\n";
+    // An installed game with no update to look for.
+    std::ofstream(dir / "shipped" / "settings.ini")
+        << "[APP]\nAPP_VERSION=1.0\nASSET_VERSION=0\n[DEBUG]\nNO_HOTFIX=1\n";
     Varnix::Support::WriteMinimalGame(dir / "data" / "BundleAssets", dir / "data" / "Runtimes");
     Varnix::GlobalPath::Configure(dir.string(), (dir / "shipped").string(), (dir / "data").string(),
                                   (dir / "data" / ".cache").string());

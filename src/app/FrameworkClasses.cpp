@@ -13,6 +13,9 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/camera/SceneCamera.h"
+#include "scene/map/SceneMap.h"
+#include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
@@ -38,6 +41,10 @@ void RegisterFrameworkClasses() {
              &UIUpdateGroup::StaticClass(),
              &AudioController::StaticClass(),
              &ULineRenderer::StaticClass(),
+             &SceneCamera::StaticClass(),
+             &SceneMap::StaticClass(),
+             &SceneElement::StaticClass(),
+             &SceneTrap::StaticClass(),
              &UILabel::StaticClass(),
              &RTSpriteBoard::StaticClass(),
              &UIContent::StaticClass(),

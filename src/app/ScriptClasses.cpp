@@ -45,6 +45,9 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/camera/SceneCamera.h"
+#include "scene/map/SceneMap.h"
+#include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
@@ -120,6 +123,10 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
+        &SceneCamera::StaticClass(),
+        &SceneMap::StaticClass(),
+        &SceneElement::StaticClass(),
+        &SceneTrap::StaticClass(),
         &UISortingObject::StaticClass(),
         &Assets::AssetUIAtlas::StaticClass(),
         // The touches of the frame, for games that read input themselves.

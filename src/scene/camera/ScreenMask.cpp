@@ -17,6 +17,7 @@ namespace Varnix {
 
 namespace {
 constexpr const char* MASK_SHADER = "Game/Transparent/ScreenBlackMask";
+constexpr int MASK_SORTING_ORDER = 32767;
 constexpr float DEG2RAD = 0.017453292519943295f;
 }  // namespace
 
@@ -54,6 +55,9 @@ void ScreenMask::VX_OnAwake(Pellor::Camera* camera) {
     auto* render = o->GetComponent<Pellor::MeshRenderer>();
     if (!render) render = o->AddComponent<Pellor::MeshRenderer>();
     render->setSharedMaterial(std::make_shared<Pellor::Material>(shader));
+    // Renderers sort by their order before their queue: the highest order keeps the mask over
+    // sprites and effects that raise theirs.
+    render->setSortingOrder(MASK_SORTING_ORDER);
     m_Object = o;
     m_Render = render;
 }

@@ -20,6 +20,8 @@ function MainStart()
         end
         menu.ct_page = "ui_page_heroes"
     end)
+    -- The arena's ground under the menu, with the scene camera looking at it.
+    arena.Build()
     -- The totem (made by scripts/make-art) bends above the banner, in front of the scene camera.
     local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
     if totem then

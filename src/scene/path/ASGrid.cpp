@@ -10,8 +10,10 @@
 namespace Varnix {
 
 ObjectPool<ASGridData>& ASGrid::Pool() {
-    static ObjectPool<ASGridData> s_GridDataPool;
-    return s_GridDataPool;
+    // Never destroyed: grids held by scene objects may give their cells back after static
+    // destruction has begun.
+    static auto* s_GridDataPool = new ObjectPool<ASGridData>();
+    return *s_GridDataPool;
 }
 
 int ASGrid::PoolIdleCount() { return Pool().countInactive(); }

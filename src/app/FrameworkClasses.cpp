@@ -13,6 +13,7 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/camera/SceneCamera.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/EObjectTrigger.h"
 #include "scene/effect/ETweenPath.h"
@@ -20,6 +21,8 @@
 #include "scene/effect/ETweenTransform.h"
 #include "scene/effect/EffectPlayers.h"
 #include "scene/fx/FXController.h"
+#include "scene/map/SceneMap.h"
+#include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
@@ -45,6 +48,10 @@ void RegisterFrameworkClasses() {
              &UIUpdateGroup::StaticClass(),
              &AudioController::StaticClass(),
              &ULineRenderer::StaticClass(),
+             &SceneCamera::StaticClass(),
+             &SceneMap::StaticClass(),
+             &SceneElement::StaticClass(),
+             &SceneTrap::StaticClass(),
              &UILabel::StaticClass(),
              &RTSpriteBoard::StaticClass(),
              &UIContent::StaticClass(),

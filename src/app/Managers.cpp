@@ -13,6 +13,7 @@
 #include "core/log/Debugger.h"
 #include "core/message/MessageSystem.h"
 #include "core/settings/GlobalSettings.h"
+#include "engine/object/SceneObject.h"
 #include "network/CheckPointManager.h"
 #include "network/NetworkSystem.h"
 #include "resources/AssetSystem.h"
@@ -24,8 +25,11 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/camera/SceneCamera.h"
+#include "scene/effect/EffectBase.h"
 #include "scene/effect/EffectServices.h"
 #include "scene/fx/FXManager.h"
+#include "scene/map/SceneTrap.h"
 #include "scripting/LuaFramework.h"
 #include "ui/root/UIManager.h"
 #include "ui/view/UIView.h"
@@ -60,6 +64,32 @@ void InstallFramework() {
     GlobalSettings::s_CurResVersion = [] { return UpgradeSystem::LocalAssetVersion(); };
     GlobalSettings::s_VersionChunk = [] { return UpgradeSystem::VersionChunk(); };
     LuaFramework::s_ScriptClasses = &ScriptClassOrder;
+    // Traps drive their effect elements through the effect library.
+    SceneTrap::s_Effects.collect = [](Pellor::SceneObject* root, SceneTrap::EffectList& out) {
+        std::vector<EffectBase*> found;
+        if (root) root->GetComponentsInChildren<EffectBase>(false, found);
+        for (EffectBase* e : found) out.emplace_back(static_cast<Pellor::Behaviour*>(e));
+    };
+    // By index, with each handle checked: element hooks may edit the list or destroy elements.
+    static constexpr auto each = [](const SceneTrap::EffectList& list, auto&& f) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (auto* e = dynamic_cast<EffectBase*>(list[i].Get())) f(*e);
+    };
+    SceneTrap::s_Effects.play = [](const SceneTrap::EffectList& l) { each(l, [](EffectBase& e) { e.Play(); }); };
+    SceneTrap::s_Effects.stop = [](const SceneTrap::EffectList& l) { each(l, [](EffectBase& e) { e.Stop(); }); };
+    SceneTrap::s_Effects.run = [](const SceneTrap::EffectList& l, float dt, float udt) {
+        each(l, [=](EffectBase& e) { e.Run(dt, udt); });
+    };
+    // Screen-shake elements shake the scene camera of the main camera.
+    EffectServices::s_MainCamera = []() -> IScreenShaker* {
+        struct Shaker : IScreenShaker {
+            void VX_Shake(float range, float rate, float attenuation) override {
+                if (SceneCamera* c = SceneCamera::main()) c->VX_Shake(range, rate, attenuation);
+            }
+        };
+        static Shaker shaker;
+        return SceneCamera::main() ? &shaker : nullptr;
+    };
     // Effects and views play their sounds through the audio manager.
     EffectServices::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
     UIView::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };

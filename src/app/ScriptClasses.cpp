@@ -44,11 +44,14 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/camera/SceneCamera.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/ETweenPath.h"
 #include "scene/effect/ETweenTransform.h"
 #include "scene/fx/FXController.h"
 #include "scene/fx/FXManager.h"
+#include "scene/map/SceneMap.h"
+#include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
@@ -133,6 +136,10 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &VendorSDK::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
+        &SceneCamera::StaticClass(),
+        &SceneMap::StaticClass(),
+        &SceneElement::StaticClass(),
+        &SceneTrap::StaticClass(),
         &UISortingObject::StaticClass(),
         &ETweenPathPoint::StaticClass(),
         // The touches of the frame, for games that read input themselves.

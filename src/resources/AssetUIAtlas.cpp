@@ -15,7 +15,7 @@ void AssetUIAtlas::setSprites(std::vector<std::shared_ptr<Pellor::Sprite>> sprit
 void AssetUIAtlas::CutAuthoredSprites() {
     if (!m_Sprites.empty() || m_SpriteRects.empty() || !texture) return;
     for (const AtlasSprite& a : m_SpriteRects) {
-        std::shared_ptr<Pellor::Sprite> s = Pellor::Sprite::Create(texture, a.rect, a.pivot);
+        std::shared_ptr<Pellor::Sprite> s = Pellor::Sprite::Create(texture, a.rect, a.pivot, a.pixelsPerUnit);
         if (!s) continue;
         s->setName(a.name);
         s->setBorder(a.border);
@@ -70,7 +70,8 @@ void AtlasSprite::Describe(Pellor::Record<AtlasSprite>& r) {
     r.Field("name", &AtlasSprite::name)
         .Field("rect", &AtlasSprite::rect)
         .Field("pivot", &AtlasSprite::pivot)
-        .Field("border", &AtlasSprite::border);
+        .Field("border", &AtlasSprite::border)
+        .Field("pixelsPerUnit", &AtlasSprite::pixelsPerUnit);
 }
 PELLOR_DEFINE_RECORD(AtlasSprite)
 

@@ -16,13 +16,15 @@ namespace Varnix::Assets {
 
 // One sprite of an authored atlas: its name, its rectangle in the texture's pixels (x, y from
 // the bottom left, width, height), its pivot (0.5, 0.5 the centre) and its slicing border
-// (left, bottom, right, top, in pixels).
+// (left, bottom, right, top, in pixels), and how many of its pixels make one world unit when
+// it is drawn in the scene.
 struct AtlasSprite {
     PELLOR_RECORD(AtlasSprite)
     std::string name;
     Pellor::Rect rect;
     Pellor::Vector2 pivot{0.5f, 0.5f};
     Pellor::Vector4 border;
+    float pixelsPerUnit = 100;
 };
 
 class AssetUIAtlas : public Pellor::Asset {

@@ -24,6 +24,8 @@ function MainStart()
     Varnix.AudioManager.GetInstance():Play("snd_music")
     -- A burst of sparks behind the banner, played from the effect pool.
     Varnix.FXManager.GetInstance():Play("efx_arena_burst", Vector3(0, 0, 2))
+    -- The arena's ground under the menu, with the scene camera looking at it.
+    arena.Build()
     -- The totem (made by scripts/make-art) bends above the banner, in front of the scene camera.
     local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
     if totem then

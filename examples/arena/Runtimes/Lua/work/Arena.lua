@@ -5,6 +5,32 @@ function Arena.Greeting()
     return "the round begins"
 end
 
+-- The arena's ground: the scene map with its floor and the blocks of its layout, and the
+-- scene camera on the main camera looking at it. Gives the map.
+function Arena.Build()
+    local map = Varnix.CEntitySystem.GetInstance():Create("arena_map")
+    if not map then return nil end
+    map:LoadSceneElementLayout("arena_layout")
+    -- One white sprite, tinted by each renderer, for the floor and the blocks' tops.
+    local white = Varnix.UIManager.GetInstance():GetSprite("tiles@white")
+    if white then
+        map.transform:Find("floor").sceneObject:GetComponent("SpriteRenderer").sprite = white
+        local root = map.rootElements
+        for i = 0, root.childCount - 1 do
+            local top = root:GetChild(i):Find("top")
+            if top then top.sceneObject:GetComponent("SpriteRenderer").sprite = white end
+        end
+    end
+    local camera = Varnix.SceneCamera.CreateToMainCamera()
+    if camera then
+        local limit = map:GetLimitRect()
+        camera:SetBoardRange(limit.x, limit.y, limit.x + limit.z, limit.y + limit.w)
+        camera:SetPosition(camera.position)
+    end
+    Arena.map = map
+    return map
+end
+
 function Arena.Tick(dt)
     Arena.elapsed = Arena.elapsed + dt
 end

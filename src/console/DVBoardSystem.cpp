@@ -204,6 +204,12 @@ void DVBoardSystem::VX_DrawPoolCache() {
     }
 }
 
+std::vector<IWriter*> DVBoardSystem::VX_MadeWriters() {
+    std::vector<IWriter*> out;
+    for (const auto& w : Writers()) out.push_back(w.get());
+    return out;
+}
+
 void DVBoardSystem::VX_AddFileWriter(const std::string& file) {
     if (Blank(file)) return;
     std::filesystem::path path(file);

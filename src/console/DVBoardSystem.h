@@ -4,10 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/IDebugViewBoard.h"
 
 namespace Varnix {
+
+class IWriter;
 
 class DVBoardSystem final : public IDebugViewBoard {
 public:
@@ -30,6 +33,8 @@ public:
     // The Debug Writer's two actions: each adds a new writer to the logger, or logs why not.
     static void VX_AddFileWriter(const std::string& file);
     static void VX_AddUdpWriter(const std::string& target);
+    // Every writer made so far, oldest first; they stay for the process's life.
+    static std::vector<IWriter*> VX_MadeWriters();
 
 private:
     void VX_DrawTagInfo();

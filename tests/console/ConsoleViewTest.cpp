@@ -38,8 +38,8 @@ TEST(Console, QuadrantCodesOfScreenPoints) {
     struct Case {
         float x, y;
         int code;
-    } cases[] = {{100, 800, 1}, {350, 800, 2}, {100, 100, 3}, {350, 100, 4},
-                 {225, 800, 0}, {100, 450, 0}, {224.9f, 451, 1},  // the integer part counts
+    } cases[] = {{100, 800, 1},   {350, 800, 2}, {100, 100, 3},    {350, 100, 4},
+                 {225, 800, 0},   {100, 450, 0}, {224.9f, 451, 1},  // the integer part counts
                  {226, 449.5f, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(Debugger::VX_ClickSideType(Pellor::Vector3(c.x, c.y, 0)), c.code) << c.x << "," << c.y;

@@ -8,6 +8,7 @@
 #include "app/Player.h"
 #include "app/ScriptClasses.h"
 #include "binding/ScriptState.h"
+#include "console/ConsoleView.h"
 #include "core/data/PDataManager.h"
 #include "core/frame/GameMain.h"
 #include "core/log/Debugger.h"
@@ -46,6 +47,8 @@ void InstallFramework() {
     GameMain::Hooks& h = GameMain::hooks();
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
+    // The debug console, made by the logger when it wakes.
+    Debugger::s_MakeConsoleView = []() -> std::unique_ptr<IConsoleView> { return std::make_unique<ConsoleView>(); };
     h.managers = {
         &Manager<Debugger>,      &Manager<MessageSystem>,    &Manager<UpgradeSystem>,     &Manager<NetworkSystem>,
         &Manager<AssetSystem>,   &Manager<CEntitySystem>,    &Manager<LuaFramework>,      &Manager<PDataManager>,

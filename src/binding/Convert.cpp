@@ -109,6 +109,24 @@ void PushObject(lua_State* L, Object* o, std::shared_ptr<Object> strong) {
     }
 }
 
+std::vector<Object*> HeldObjects(lua_State* L) {
+    std::vector<Object*> out;
+    if (!L) return out;
+    int top = lua_gettop(L);
+    lua_pushlightuserdata(L, Registry::Key(Registry::kObjects));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (ObjectBox* box = Registry::ToOwnBox(L, -1))
+                if (Object* o = Handles::Resolve(box->index, box->generation)) out.push_back(o);
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+    return out;
+}
+
 Object* ToObjectOrNull(lua_State* L, int index) {
     ObjectBox* b = Registry::ToBox(L, index);
     return b ? Handles::Resolve(b->index, b->generation) : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/object/Class.h"
 
@@ -17,6 +18,8 @@ void PushObject(lua_State* L, Object* o, std::shared_ptr<Object> strong = nullpt
 // The object behind a userdata of ours at `index`, or null (nil, destroyed, not ours).
 Object* ToObjectOrNull(lua_State* L, int index);
 void PushValue(lua_State* L, const Value& v);
+// The live host objects that scripts of this interpreter hold a Lua value of, in no set order.
+std::vector<Object*> HeldObjects(lua_State* L);
 Value ToValue(lua_State* L, int index, int depth = 0);
 
 class LuaArgs final : public ScriptArgs {

@@ -222,7 +222,7 @@ protected:
         dir = fs::temp_directory_path() / ("varnix-media-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::path game = dir / "game";
-        Write(game / "settings.ini", "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
+        Write(game / "settings.ini", "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n");
         Write(game / "Runtimes" / "Main.lua", kMain);
         Write(game / "Assets" / "snd@tone.wav", ConstantWav(4000, 1.0f));
         Write(game / "Assets" / "snd@tick.wav", ConstantWav(4000, 1.0f));

@@ -200,7 +200,7 @@ TEST_F(Player, WithASafeOffsetTheArenaLeavesABlackBandAtTheTop) {
     ASSERT_NE(picture, nullptr) << err;
     EXPECT_EQ(picture->GetPixel32(225, 880), Pellor::Color32(0, 0, 0, 255)) << "the band";
     EXPECT_EQ(picture->GetPixel32(225, 800), Pellor::Color32(26, 76, 89, 255)) << "the top bar, under the band";
-    EXPECT_EQ(picture->GetPixel32(2, 800), Pellor::Color32(26, 76, 89, 255)) << "the UI fills the width below it";
+    EXPECT_EQ(picture->GetPixel32(447, 800), Pellor::Color32(26, 76, 89, 255)) << "the UI fills the width below it";
 }
 
 // Whether a running player has loaded a GL driver, which happens only when it makes a context.

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "core/collections/Caches.h"
+#include "core/input/DeviceInput.h"
 #include "core/time/GTime.h"
+#include "engine/device/Device.h"
 #include "engine/object/Log.h"
 
 namespace Varnix {
@@ -79,7 +81,8 @@ void Debugger::VX_RecordMsg(std::string tag, std::string msg) {
     if (!IsActive) return;
     Debugger* d = VX_GetInstance();
     std::lock_guard lock(d->m_TrackLock);
-    d->m_DicMsgRecord[std::move(tag)] = std::move(msg);
+    auto [it, added] = d->m_DicMsgRecord.insert_or_assign(std::move(tag), std::move(msg));
+    if (added) d->m_ListRecordKeys.push_back(it->first);
 }
 
 void Debugger::VX_LogMessage(std::string_view tag, std::string_view msg) { m_Loger.VX_Log(tag, msg); }
@@ -107,6 +110,10 @@ void Debugger::VX_OnDebugLogCallBack(std::string_view message, std::string_view 
 }
 
 void Debugger::VX_OnAwake() {
+    if (!m_ConsoleView && s_MakeConsoleView) {
+        m_ConsoleView = s_MakeConsoleView();
+        if (m_ConsoleView) m_ConsoleView->VX_OnStart();
+    }
     Pellor::Log::SetHandler([this](std::string_view m, std::string_view s, Pellor::LogKind k) {
         VX_OnDebugLogCallBack(m, s, static_cast<int>(k));
     });
@@ -115,6 +122,36 @@ void Debugger::VX_OnAwake() {
 }
 
 void Debugger::OnApplicationQuit() { m_Loger.Dispose(); }
+
+void Debugger::VX_OnUpdate() { VX_UpdateUnLockDebugger(); }
+
+void Debugger::OnGUI() {
+    // With the console off the GUI pass does nothing at all.
+    if (!IsActive || !m_ConsoleView) return;
+    m_ConsoleView->VX_OnDraw();
+}
+
+void Debugger::VX_UpdateUnLockDebugger() {
+    if (IsActive || !DeviceInput::VX_Down(0)) return;
+    if (mPassIdx < 16) {
+        int side = VX_ClickSideType(DeviceInput::VX_DownPosition(0));
+        // A miss starts the sequence over; the missed tap is not its first tap.
+        mPassIdx = side == UnlockPassSqueue[mPassIdx] ? mPassIdx + 1 : 0;
+        return;
+    }
+    IsActive = true;
+    mPassIdx = 0;
+}
+
+int Debugger::VX_ClickSideType(const Pellor::Vector3& pos) {
+    int dx = Pellor::Mathf::ToInt(pos.x) - Pellor::Device::ScreenWidth() / 2;
+    int dy = Pellor::Mathf::ToInt(pos.y) - Pellor::Device::ScreenHeight() / 2;
+    if (dx < 0 && dy > 0) return 1;
+    if (dx > 0 && dy > 0) return 2;
+    if (dx < 0 && dy < 0) return 3;
+    if (dx > 0 && dy < 0) return 4;
+    return 0;
+}
 
 // ---- stack traces ----------------------------------------------------------------------
 
@@ -200,7 +237,7 @@ std::string Debugger::VX_StackTrace(int skip) {
 
 void Debugger::Describe(Pellor::Class<Debugger>& c) {
     c.Module("Varnix")
-        .Implements<IOnAwake, IOnApplicationQuit>()
+        .Implements<IOnAwake, IOnUpdate, IOnGUI, IOnApplicationQuit>()
         .Method<static_cast<void (*)(std::string_view)>(&Debugger::VX_Log)>("Log")
         .Method<&Debugger::VX_Warn>("Warn")
         .Method<&Debugger::VX_Error>("Error")

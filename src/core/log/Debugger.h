@@ -7,18 +7,38 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/frame/HandleSingleton.h"
 #include "core/log/MsgLoger.h"
 #include "core/log/MsgTracker.h"
 
+namespace Pellor {
+struct Vector3;
+}
+
 namespace Varnix {
 
-class Debugger : public HandleSingleton<Debugger>, public IOnAwake, public IOnApplicationQuit {
+// The debug console as the logger sees it: made by the hook below (the console library sits
+// above this one), started in the awake call and drawn in the GUI pass while IsActive is on.
+class IConsoleView {
+public:
+    virtual ~IConsoleView() = default;
+    virtual void VX_OnStart() = 0;
+    virtual void VX_OnDraw() = 0;
+};
+
+class Debugger : public HandleSingleton<Debugger>,
+                 public IOnAwake,
+                 public IOnUpdate,
+                 public IOnGUI,
+                 public IOnApplicationQuit {
     PELLOR_CLASS(Debugger)
 public:
     static constexpr const char* TAG_LOG = "Log";
@@ -53,6 +73,8 @@ public:
     // Hold trackerLock() while reading these two.
     const std::map<int, MsgTracker>& MsgTrackers() const { return m_MsgTrackers; }
     const std::map<std::string, std::string>& MsgRecords() const { return m_DicMsgRecord; }
+    // The record keys in the order of their first recording.
+    const std::vector<std::string>& RecordKeys() const { return m_ListRecordKeys; }
     std::recursive_mutex& trackerLock() { return m_TrackLock; }
     static std::string NowDataTime();
     // The engine's log messages (message text, engine stack text, kind).
@@ -65,8 +87,19 @@ public:
     // many of them the gesture has matched so far.
     int UnlockPassSqueue[16];
     int mPassIdx = 0;
+    // One step of the unlock gesture, every frame while the console is off.
+    void VX_UpdateUnLockDebugger();
+    // The quadrant of a screen point (pixels, origin bottom left): 1 upper left, 2 upper
+    // right, 3 lower left, 4 lower right, 0 on a centre line.
+    static int VX_ClickSideType(const Pellor::Vector3& pos);
+
+    // Makes the console (app/ fills it); without it the logger runs with no console.
+    static inline std::function<std::unique_ptr<IConsoleView>()> s_MakeConsoleView;
+    IConsoleView* consoleView() const { return m_ConsoleView.get(); }
 
     void VX_OnAwake() override;
+    void VX_OnUpdate() override;
+    void OnGUI() override;
     void OnApplicationQuit() override;
 
 private:
@@ -74,9 +107,11 @@ private:
     Debugger();
 
     MsgLoger m_Loger;
+    std::unique_ptr<IConsoleView> m_ConsoleView;
     std::recursive_mutex m_TrackLock;
     std::map<int, MsgTracker> m_MsgTrackers;
     std::map<std::string, std::string> m_DicMsgRecord;
+    std::vector<std::string> m_ListRecordKeys;
 };
 
 }  // namespace Varnix

@@ -9,14 +9,29 @@ namespace Varnix {
 
 FileWriter::FileWriter(std::string path) : m_Path(std::move(path)) {
     m_File = std::fopen(m_Path.c_str(), "ab");
-    if (!m_File) Debugger::VX_Exception("FileWriter: cannot open " + m_Path + ": " + std::strerror(errno), "");
+    if (!m_File) {
+        Debugger::VX_Exception("FileWriter: cannot open " + m_Path + ": " + std::strerror(errno), "");
+        return;
+    }
+    // A new or empty file begins with the UTF-8 byte-order mark, as log viewers expect.
+    if (std::fseek(m_File, 0, SEEK_END) == 0 && std::ftell(m_File) == 0) {
+        static const char kBom[] = "\xEF\xBB\xBF";
+        if (std::fwrite(kBom, 1, 3, m_File) != 3 || std::fflush(m_File) != 0) {
+            std::string why = std::strerror(errno);
+            VX_Close();
+            Debugger::VX_Exception("FileWriter: cannot write " + m_Path + ": " + why, "");
+        }
+    }
 }
 
 FileWriter::~FileWriter() { VX_Close(); }
 
 void FileWriter::VX_Write(const std::string& line) {
     if (!m_File || line.empty()) return;
-    if (std::fwrite(line.data(), 1, line.size(), m_File) != line.size() || std::fflush(m_File) != 0) {
+    // Each entry is followed by a line end of its own: with the logger's lines, which end in
+    // one already, entries are separated by an empty line.
+    if (std::fwrite(line.data(), 1, line.size(), m_File) != line.size() || std::fputc('\n', m_File) == EOF ||
+        std::fflush(m_File) != 0) {
         std::string why = std::strerror(errno);
         // Drop the file first: the report below comes back through the logger.
         VX_Close();

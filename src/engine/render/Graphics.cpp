@@ -88,6 +88,7 @@ struct State {
     std::mutex trashMutex;                    // assets may be let go of on any thread
     std::vector<Trash> trash, trashing;
     Stats last, current;
+    BatchBuffer overlay;  // the immediate-mode GUI's geometry, sent whole each time it draws
     // What the GL state is now, so that batches change only what differs.
     const Shader* program = nullptr;
     RenderState gl;
@@ -625,8 +626,77 @@ void ReleaseLater(GpuObject kind, uint32_t name, uint32_t generation) {
     s.trash.push_back({kind, name, generation});
 }
 
+bool ScreenDrawnThisFrame() { return S().drawnFrame == Time::frameCount; }
+
+bool DrawOverlay(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices,
+                 const std::vector<OverlayCommand>& commands) {
+    State& s = S();
+    if (!ScreenDrawnThisFrame() || indices.empty() || vertices.empty()) return false;
+    std::shared_ptr<Shader> shader = Shader::Find("Default/UI");
+    if (!shader || !BeginDraw()) return false;
+    int w = 0, h = 0;
+    GLuint fb = ScreenTarget(w, h);
+    if (!Window::IsOpen() && !fb) {
+        EndDraw();
+        return false;
+    }
+    if (!shader->Use()) {
+        EndDraw();
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glViewport(0, 0, w, h);
+    ApplyState(shader->state());
+    // Pixels of the device's screen, top left origin, onto the target (whose size may differ in a window).
+    float sw = static_cast<float>(std::max(1, Device::ScreenWidth()));
+    float sh = static_cast<float>(std::max(1, Device::ScreenHeight()));
+    Matrix4x4 proj;
+    proj.m[0] = 2.0f / sw;
+    proj.m[5] = -2.0f / sh;
+    proj.m[12] = -1.0f;
+    proj.m[13] = 1.0f;
+    if (shader->matrixLocation() >= 0) glUniformMatrix4fv(shader->matrixLocation(), 1, GL_FALSE, proj.m);
+    int texUnit = 0;
+    for (const Shader::Uniform& u : shader->uniforms()) {
+        if (u.kind == Shader::UniformKind::Vector) glUniform4f(u.location, 1, 1, 1, 1);
+        if (u.kind == Shader::UniformKind::Texture && u.property == Material::kMainTex()) texUnit = u.unit;
+    }
+    BatchBuffer& b = s.overlay;
+    MakeBuffers(b);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_SCISSOR_TEST);
+    float kx = static_cast<float>(w) / sw, ky = static_cast<float>(h) / sh;
+    for (const OverlayCommand& c : commands) {
+        if (c.indexCount == 0 || uint64_t{c.firstIndex} + c.indexCount > indices.size()) continue;
+        int x0 = std::max(0, static_cast<int>(c.clip.x * kx));
+        int y0 = std::max(0, static_cast<int>(c.clip.y * ky));
+        int x1 = std::min(w, static_cast<int>(std::ceil(c.clip.xMax() * kx)));
+        int y1 = std::min(h, static_cast<int>(std::ceil(c.clip.yMax() * ky)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, h - y1, x1 - x0, y1 - y0);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texUnit));
+        if (!c.texture || !c.texture->NativeTexture()) s.white->NativeTexture();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++s.current.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    Stats kept = s.last;
+    EndDraw();
+    s.last = kept;  // the overlay is no part of the scene's cost
+    return true;
+}
+
 void Shutdown() {
     State& s = S();
+    DeleteBuffers(s.overlay);
     s.screen.reset();
     s.white.reset();
     RenderTexture::setActive(nullptr);

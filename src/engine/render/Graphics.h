@@ -25,6 +25,8 @@ namespace Pellor {
 class Camera;
 class Renderer;
 class RenderTexture;
+class Texture2D;
+struct BatchVertex;
 
 namespace Graphics {
 
@@ -73,6 +75,20 @@ void UnregisterRenderer(Renderer* r);
 // context they were made under is still the current one).
 enum class GpuObject { Texture, Framebuffer, Renderbuffer, Program };
 void ReleaseLater(GpuObject kind, uint32_t name, uint32_t generation);
+
+// An overlay drawn over the finished screen (the immediate-mode GUI): indexed triangles in
+// screen pixels with the origin top left, each command one texture and one clip rectangle
+// (x, y, width, height, top left origin) over a run of indices. Drawn only when the screen
+// was drawn in this frame; false otherwise or without a context.
+struct OverlayCommand {
+    Texture2D* texture = nullptr;
+    Rect clip;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+bool DrawOverlay(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices,
+                 const std::vector<OverlayCommand>& commands);
+// Whether the screen holds this frame's picture (the overlay can go on top of it).
+bool ScreenDrawnThisFrame();
 
 // Frees the renderer's GL objects and the context (process exit).
 void Shutdown();

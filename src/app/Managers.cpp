@@ -25,6 +25,7 @@
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
 #include "scripting/LuaFramework.h"
+#include "ui/dialog/AlertDialog.h"
 #include "ui/root/UIManager.h"
 #include "update/UpgradeSystem.h"
 
@@ -57,6 +58,16 @@ void InstallFramework() {
     GlobalSettings::s_CurResVersion = [] { return UpgradeSystem::LocalAssetVersion(); };
     GlobalSettings::s_VersionChunk = [] { return UpgradeSystem::VersionChunk(); };
     LuaFramework::s_ScriptClasses = &ScriptClassOrder;
+    // The hot update's questions appear in the alert dialog; its buttons answer them.
+    UpgradeSystem::s_DialogPresenter = [](const UpgradeDialog& d) {
+        auto answer = [](bool confirm) {
+            return [confirm](Pellor::Value) { UpgradeSystem::VX_GetInstance()->VX_AnswerDialog(confirm); };
+        };
+        if (d.twoButtons)
+            AlertDialog::VX_ShowOkCancel(d.title, d.cancelText, d.confirmText, d.content, answer(true), answer(false));
+        else
+            AlertDialog::VX_Show(d.title, d.confirmText, d.content, answer(true));
+    };
     // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
         [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },

@@ -57,6 +57,7 @@
 #include "ui/control/UISlider.h"
 #include "ui/control/UISwitchGroup.h"
 #include "ui/control/UIToggle.h"
+#include "ui/dialog/AlertDialog.h"
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
@@ -150,6 +151,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         // The touches of the frame, for games that read input themselves.
         &DeviceInput::StaticClass(),
         &UpgradeSystem::StaticClass(),
+        // The alert dialog, for the game's own confirmations.
+        &AlertDialog::StaticClass(),
     };
     return order;
 }

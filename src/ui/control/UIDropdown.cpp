@@ -38,6 +38,15 @@ void UIDropdown::VX_RemoveOption(const std::string& info) {
     if (it != all.end()) RemoveOptionAt(static_cast<int>(it - all.begin()));
 }
 
+void UIDropdown::ScriptRemoveOption(const Pellor::Value& option) {
+    if (option.isString())
+        VX_RemoveOption(option.AsString());
+    else if (option.isNumber())
+        VX_RemoveOption(Pellor::CheckedInt32(option.AsNumber()));
+    else
+        throw Pellor::ScriptError("UIDropdown.RemoveOption takes an index or an option's text");
+}
+
 std::string UIDropdown::SelectOptionText() const {
     int n = optionCount();
     if (n == 0) return {};
@@ -58,8 +67,7 @@ void UIDropdown::Describe(Pellor::Class<UIDropdown>& c) {
         .Method<&D::VX_SetActive>("SetActive")
         .Method<&D::VX_SetValue>("SetValue")
         .Method<&D::VX_AddOption>("AddOption")
-        .Method<static_cast<void (D::*)(int32_t)>(&D::VX_RemoveOption)>("RemoveOption")
-        .Method<static_cast<void (D::*)(const std::string&)>(&D::VX_RemoveOption)>("RemoveOption")
+        .Method<&D::ScriptRemoveOption>("RemoveOption")
         .Method<&D::VX_Refresh>("Refresh")
         .Method<&D::VX_ClearOption>("ClearOption");
 }

@@ -30,7 +30,10 @@ public:
     void VX_AddOption(std::string info) { AddOption(std::move(info)); }
     // The index must lie inside the list: any other is a script error that changes nothing.
     void VX_RemoveOption(int32_t idx);
+    // The first option with that text, if any.
     void VX_RemoveOption(const std::string& info);
+    // Scripts pass either: a number is an index, a text an option's text.
+    void ScriptRemoveOption(const Pellor::Value& option);
     void VX_Refresh() { RefreshShownValue(); }
     void VX_ClearOption() { ClearOptions(); }
     // The text of the last selection reported, "" without options.

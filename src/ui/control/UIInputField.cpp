@@ -16,13 +16,16 @@ void UIInputField::VX_SetValue(const Pellor::Value& value) {
 
 bool UIInputField::VX_CheckFontCharInvalid() const {
     Pellor::Text* display = textComponent();
-    if (!display || !display->font()) return true;
+    if (!display) return true;
+    // The font it draws with: its own, else the default one.
+    std::shared_ptr<Pellor::Font> font = display->GetGenerationSettings().font;
+    if (!font) return true;
     const std::string& s = display->text();
     for (auto it = s.begin(); it != s.end();) {
         uint32_t cp = 0;
         if (utf8::internal::validate_next(it, s.end(), cp) != utf8::internal::UTF8_OK) return true;
         if (cp < 0x20) continue;  // line breaks and controls are not drawn
-        if (!display->font()->HasCharacter(cp)) return true;
+        if (!font->HasCharacter(cp)) return true;
     }
     return false;
 }

@@ -100,4 +100,13 @@ void AlertDialog::VX_Close() {
     if (UIButton* ok = Button(box, "bt_ok")) ok->onClick().RemoveAllListeners();
 }
 
+void AlertDialog::Describe(Pellor::Class<AlertDialog>& c) {
+    c.Module("Varnix")
+        .Method<&AlertDialog::VX_Show>("Show")
+        .Method<&AlertDialog::VX_ShowOkCancel>("ShowOkCancel")
+        .Method<&AlertDialog::VX_Close>("Close")
+        .Property<&AlertDialog::current>("current");
+}
+PELLOR_DEFINE_CLASS(AlertDialog)
+
 }  // namespace Varnix

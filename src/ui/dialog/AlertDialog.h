@@ -2,12 +2,14 @@
 // stack and independent of the scripts, so that the hot update can ask its questions before
 // any package is loaded. The box is the view template "ui_view_alertbox", taken from the
 // entity pool or else from the built-in resources, shown on the "UI System" canvas. The
-// entity system owns the box; the dialog only holds it while it is shown. Main thread only.
+// entity system owns the box; the dialog only holds it while it is shown. Games reach it
+// too, for their own confirmations. Main thread only.
 #pragma once
 
 #include <string>
 
 #include "core/util/Delegates.h"
+#include "engine/object/Class.h"
 #include "engine/object/Object.h"
 
 namespace Varnix {
@@ -15,6 +17,7 @@ namespace Varnix {
 class UIView;
 
 class AlertDialog {
+    PELLOR_INTERFACE(AlertDialog)
 public:
     static constexpr const char* ALERT_BOX = "ui_view_alertbox";
 

@@ -1,6 +1,7 @@
 #include "engine/toolkit/ChoiceBox.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
@@ -12,6 +13,13 @@
 namespace Pellor {
 
 namespace {
+
+// Above everything of the box's canvas: the blocker one order up, the list two.
+void OnTop(SceneObject* o, int order) {
+    auto* c = o->AddComponent<Canvas>();
+    c->setOverrideSorting(true);
+    c->setSortingOrder(order);
+}
 
 RectTransform* MakeRect(const std::string& name, Transform* parent, int layer) {
     SceneObject* o = Scene::Get().CreateObject(name, RectTransform::StaticClass(), parent);
@@ -84,10 +92,13 @@ void ChoiceBox::Show() {
     if (!canvas || !self) return;
     Transform* root = canvas->rootCanvas()->transform();
     int layer = sceneObject()->layer();
+    int order = canvas->sortingOrder();
+    order = order > INT32_MAX - 2 ? INT32_MAX - 2 : order;
 
     // The blocker covers the whole canvas behind the list: a click on it closes the list.
     RectTransform* blocker = MakeRect("Blocker", root, layer);
     Stretch(blocker);
+    OnTop(blocker->sceneObject(), order + 1);
     blocker->sceneObject()->AddComponent<Image>()->setColor({0, 0, 0, 0});
     auto* closer = blocker->sceneObject()->AddComponent<ChoiceItem>();
     closer->owner = Ref<ChoiceBox>(this);
@@ -109,6 +120,7 @@ void ChoiceBox::Show() {
     list->setPivot({0, below ? 1.0f : 0.0f});
     Vector3 at = below ? bottomLeft : topLeft;
     list->setAnchoredPosition({at.x, at.y});
+    OnTop(list->sceneObject(), order + 2);
     list->sceneObject()->AddComponent<Image>()->setColor(m_ListColor);
     m_List = Ref<SceneObject>(list->sceneObject());
 

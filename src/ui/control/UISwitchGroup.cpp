@@ -21,8 +21,7 @@ void UISwitchGroup::VX_SetValue(const Pellor::Value& value) {
         VX_SwitchNone();
 }
 
-void UISwitchGroup::VX_Add(Pellor::Object* target) {
-    auto* c = dynamic_cast<Pellor::Component*>(target);
+void UISwitchGroup::VX_Add(Pellor::Component* c) {
     if (!c || !dynamic_cast<IUIUpdate*>(c)) return;
     if (m_AuthoredCount < 0) m_AuthoredCount = count();
     m_Targets.emplace_back(c);

@@ -27,7 +27,7 @@ public:
     void VX_OnReset() override;
 
     // Appends an element (one that implements IUIUpdate); others are ignored.
-    void VX_Add(Pellor::Object* target);
+    void VX_Add(Pellor::Component* target);
     void VX_Switch(const std::string& key);
     // Shows only the targets without a key.
     void VX_SwitchNone();

@@ -210,6 +210,70 @@ case("a portrait arrives from the web; the callback hears true for failure", fun
   expect(#calls, 1, "an empty address calls nothing")
 end)
 
+case("slider fills: at once, toward a target, and wrapping over the top", function()
+  local slider = view.sl_volume
+  slider.useLimitValue = false
+  slider.rawValue = 0.2
+  expect(slider:SmoothTo(1.5, 0, false), 0, "no duration: at once")
+  expect(slider.value, 1, "clamped into 0..1")
+  slider.rawValue = 0.8
+  local done = 0
+  local h = slider:SmoothOverFlow(0.5, 1, true, function() done = done + 1 end)
+  expect_true(h > 0)
+  local top = 0
+  for _ = 1, 70 do
+    frames(1)
+    top = math.max(top, slider.value)
+  end
+  expect_near(slider.value, 0.3, 1e-4, "past the top and on from 0")
+  expect_true(top > 0.95, "it ran up to the top first")
+  expect(done, 1)
+  local first = 0
+  slider:SmoothTo(1, 1, true, function() first = first + 1 end)
+  local second = slider:SmoothTo(0, 0.1, true, nil)
+  expect_true(second > 0)
+  frames(20)
+  expect(first, 0, "a replaced fill never calls back")
+  expect(slider.value, 0)
+  slider.useLimitValue = true
+  expect_near(slider.value, 0.2, 1e-6, "turning the limit on applies it")
+end)
+
+case("toggles keep one on in their group and go back to it on reset; a switch group keeps its authored targets", function()
+  local first, second, tabs = view.tg_first, view.tg_second, view.tg_tabs
+  expect({ first.isOn, second.isOn }, { true, false })
+  second:Click()
+  expect({ first.isOn, second.isOn }, { false, true }, "one on at a time")
+  second:SetGroup(view.tg_other)
+  first:Click()
+  expect({ first.isOn, second.isOn }, { true, true }, "in another group now")
+  tabs:SetValue(first)
+  expect(first.isOn, true, "adding a member changes nothing")
+  second:OnReset()
+  expect(second.isOn, false)
+  first.isOn = false
+  second:Click()
+  expect(second.isOn, true)
+  first:Click()
+  expect(second.isOn, false, "back in the group it woke in")
+  local pages = view.sw_pages
+  local function shown()
+    local out = {}
+    for _, n in ipairs({ "a", "b", "c" }) do out[#out + 1] = go.transform:Find("pages/" .. n).sceneObject.activeSelf end
+    return out
+  end
+  pages:Add(go.transform:Find("pages/extra").sceneObject:GetComponent("UIObject"))
+  pages:OnReset()
+  expect(pages.count, 3, "a reset before any switch keeps the authored targets")
+  pages:Switch("b")
+  expect(shown(), { false, true, false })
+  pages:SetValue("nothing")
+  expect(shown(), { false, false, false })
+  pages:Add(go.transform:Find("pages/extra").sceneObject:GetComponent("UIObject"))
+  pages:OnReset()
+  expect(pages.count, 3)
+end)
+
 case("three alerts in a row each work, a retry from the callback included", function()
   local dialog = Varnix.AlertDialog
   local answers = {}

@@ -24,6 +24,16 @@
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/control/UIButton.h"
+#include "ui/control/UIClickOpera.h"
+#include "ui/control/UIClock.h"
+#include "ui/control/UIDropdown.h"
+#include "ui/control/UIInputField.h"
+#include "ui/control/UISlider.h"
+#include "ui/control/UISwitchGroup.h"
+#include "ui/control/UIToggle.h"
+#include "ui/image/UISprite.h"
+#include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
 #include "ui/root/UIManager.h"
@@ -53,6 +63,18 @@ void RegisterFrameworkClasses() {
              &SceneElement::StaticClass(),
              &SceneTrap::StaticClass(),
              &UILabel::StaticClass(),
+             &UISprite::StaticClass(),
+             &UITexture::StaticClass(),
+             &UITextureAutoLoader::StaticClass(),
+             &UIButton::StaticClass(),
+             &UIToggle::StaticClass(),
+             &UIToggleGroup::StaticClass(),
+             &UIClickOpera::StaticClass(),
+             &UISlider::StaticClass(),
+             &UIClock::StaticClass(),
+             &UIDropdown::StaticClass(),
+             &UIInputField::StaticClass(),
+             &UISwitchGroup::StaticClass(),
              &RTSpriteBoard::StaticClass(),
              &UIContent::StaticClass(),
              &UIItem::StaticClass(),

@@ -32,6 +32,7 @@
 #include "scene/fx/FXManager.h"
 #include "scene/map/SceneTrap.h"
 #include "scripting/LuaFramework.h"
+#include "ui/dialog/AlertDialog.h"
 #include "ui/root/UIManager.h"
 #include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
@@ -96,6 +97,16 @@ void InstallFramework() {
     // Effects and views play their sounds through the audio manager.
     EffectServices::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
     UIView::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
+    // The hot update's questions appear in the alert dialog; its buttons answer them.
+    UpgradeSystem::s_DialogPresenter = [](const UpgradeDialog& d) {
+        auto answer = [](bool confirm) {
+            return [confirm](Pellor::Value) { UpgradeSystem::VX_GetInstance()->VX_AnswerDialog(confirm); };
+        };
+        if (d.twoButtons)
+            AlertDialog::VX_ShowOkCancel(d.title, d.cancelText, d.confirmText, d.content, answer(true), answer(false));
+        else
+            AlertDialog::VX_Show(d.title, d.confirmText, d.content, answer(true));
+    };
     // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
         [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },

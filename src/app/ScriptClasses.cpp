@@ -29,11 +29,17 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/ChoiceBox.h"
+#include "engine/toolkit/ClickButton.h"
+#include "engine/toolkit/Control.h"
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/LayoutRebuild.h"
 #include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/SliderBar.h"
 #include "engine/toolkit/Text.h"
+#include "engine/toolkit/TextEntry.h"
+#include "engine/toolkit/ToggleSwitch.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "resources/AssetSystem.h"
@@ -53,6 +59,17 @@
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
 #include "ui/base/UIUpdateGroup.h"
+#include "ui/control/UIButton.h"
+#include "ui/control/UIClickOpera.h"
+#include "ui/control/UIClock.h"
+#include "ui/control/UIDropdown.h"
+#include "ui/control/UIInputField.h"
+#include "ui/control/UISlider.h"
+#include "ui/control/UISwitchGroup.h"
+#include "ui/control/UIToggle.h"
+#include "ui/dialog/AlertDialog.h"
+#include "ui/image/UISprite.h"
+#include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
@@ -96,6 +113,13 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::Text::StaticClass(),
         &Pellor::RawImage::StaticClass(),
         &Pellor::RectMask::StaticClass(),
+        &Pellor::Control::StaticClass(),
+        &Pellor::ClickButton::StaticClass(),
+        &Pellor::ToggleSwitch::StaticClass(),
+        &Pellor::ToggleSet::StaticClass(),
+        &Pellor::SliderBar::StaticClass(),
+        &Pellor::ChoiceBox::StaticClass(),
+        &Pellor::TextEntry::StaticClass(),
         &Pellor::ScriptLayout::StaticClass(),
         &Pellor::ScriptDevice::StaticClass(),
         &Pellor::Collider::StaticClass(),
@@ -110,8 +134,19 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &EntityObject::StaticClass(),
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
+        &UISprite::StaticClass(),
         &UILabel::StaticClass(),
+        &UIButton::StaticClass(),
+        &UIInputField::StaticClass(),
+        &UISlider::StaticClass(),
+        &UITexture::StaticClass(),
+        &UIToggle::StaticClass(),
+        &UIToggleGroup::StaticClass(),
+        &UIDropdown::StaticClass(),
+        &UIClock::StaticClass(),
         &UIContent::StaticClass(),
+        &UISwitchGroup::StaticClass(),
+        &UIClickOpera::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
         &FXController::StaticClass(),
@@ -145,6 +180,8 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         // The touches of the frame, for games that read input themselves.
         &DeviceInput::StaticClass(),
         &UpgradeSystem::StaticClass(),
+        // The alert dialog, for the game's own confirmations.
+        &AlertDialog::StaticClass(),
     };
     return order;
 }

@@ -27,12 +27,18 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/ChoiceBox.h"
+#include "engine/toolkit/ClickButton.h"
+#include "engine/toolkit/Control.h"
 #include "engine/toolkit/EventSystem.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/SliderBar.h"
 #include "engine/toolkit/Text.h"
+#include "engine/toolkit/TextEntry.h"
+#include "engine/toolkit/ToggleSwitch.h"
 #include "engine/toolkit/UIBehaviour.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
@@ -74,6 +80,14 @@ void RegisterEngineClasses() {
              &RectMask::StaticClass(),
              &EventSystem::StaticClass(),
              &GraphicRaycaster::StaticClass(),
+             &Control::StaticClass(),
+             &ClickButton::StaticClass(),
+             &ToggleSwitch::StaticClass(),
+             &ToggleSet::StaticClass(),
+             &SliderBar::StaticClass(),
+             &ChoiceBox::StaticClass(),
+             &ChoiceItem::StaticClass(),
+             &TextEntry::StaticClass(),
              &LineRenderer::StaticClass(),
              &TrailRenderer::StaticClass(),
              &ParticleSystem::StaticClass(),

@@ -194,6 +194,43 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     EXPECT_EQ(picture->GetPixel32(185, 650), Pellor::Color32(0, 0, 0, 255)) << "no arm on its left";
 }
 
+// The arena's settings screen worked by taps: opened from the top bar, the volume dragged,
+// the difficulty chosen, a name typed, and the reset confirmed in the alert dialog.
+TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResetsAfterAsking) {
+    fs::path app = dir / "arena";
+    if (!fs::exists(app)) {
+        Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+        ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    }
+    fs::path shot = dir / "settings.png";
+    // Pixels of a 450 x 900 screen for the 800 x 1600 canvas: Settings, the slider, the
+    // dropdown and its third option, the name field, Reset, then the alert's confirm.
+    std::ofstream(dir / "settings.txt") << "wait 90\ntap 382 872\nwait 30\n"
+                                        << "touch 0 began 300 579\nwait 2\ntouch 0 moved 345 579\nwait 2\n"
+                                        << "touch 0 ended 345 579\nwait 5\ntap 315 506\nwait 10\ntap 315 385\nwait 10\n"
+                                        << "tap 281 422\nwait 5\ntext Zo\u00eb\nwait 10\nscreenshot " << shot.string()
+                                        << "\ntap 225 270\nwait 20\ntap 309 366\nwait 20\nquit\n";
+    Child c = Start(
+        {"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
+         "{APP_CHECK=\"1\"}", "--data", (dir / "settings-data").string(), "--input", (dir / "settings.txt").string()},
+        dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_NE(out.find("arena: difficulty Hard"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: settings reset"), std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    std::string bytes = c.Read(shot);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    int amber = 0;
+    for (int y = 610; y < 640; ++y)
+        for (int x = 330; x < 400; ++x)
+            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.r > 200 && p.g > 140 && p.b < 120) ++amber;
+    EXPECT_GT(amber, 40) << "the volume readout";
+    EXPECT_EQ(picture->GetPixel32(340, 579), Pellor::Color32(242, 242, 250, 255)) << "the handle, dragged right";
+}
+
 TEST_F(Player, WithASafeOffsetTheArenaLeavesABlackBandAtTheTop) {
     std::string out, err;
     auto picture = PlayArena(dir, "{VERSION_CODE=\"1\",SAFE_OFFSET=\"80\"}", out, err);

@@ -40,7 +40,11 @@ function MainUpdate(dt, unscaledDt)
 end
 
 function OnHandleEvent(name, arg, ...)
-    if name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
+    if name == "open_settings" then
+        Lua.work.Settings.Open()
+    elseif Lua.work.Settings.Handle(name, arg, ...) then
+        return
+    elseif name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")
     elseif name == "E_INPUT_ESCAPE" then
         print("arena: escape")

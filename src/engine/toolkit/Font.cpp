@@ -157,4 +157,9 @@ bool Font::TakeAtlasChanged() {
 void Font::Describe(Class<Font>& c) { c.Base<Object>(); }
 PELLOR_DEFINE_CLASS(Font)
 
+bool Font::HasCharacter(uint32_t codepoint) const {
+    FT_Face face = m_Face ? m_Face->face : nullptr;
+    return face && FT_Get_Char_Index(face, codepoint) != 0;
+}
+
 }  // namespace Pellor

@@ -39,6 +39,8 @@ public:
     // The glyph of a code point at a pixel size and style, rasterised on first ask. A code
     // point the font lacks gives its missing-glyph box.
     const Glyph& GetGlyph(uint32_t codepoint, int size, int style);
+    // Whether the font has a glyph of its own for the code point (not the missing-glyph box).
+    bool HasCharacter(uint32_t codepoint) const;
     float LineHeight(int size);
     float Ascender(int size);
     Texture2D* texture() const { return m_Atlas.get(); }

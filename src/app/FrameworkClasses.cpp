@@ -7,12 +7,14 @@
 #include "core/settings/GlobalSettings.h"
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
+#include "resources/AssetPerformAction.h"
 #include "resources/AssetSceneLayout.h"
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/event/TriggerObject.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/richtext/RTSpriteBoard.h"
@@ -38,6 +40,8 @@ void RegisterFrameworkClasses() {
              &UIUpdateGroup::StaticClass(),
              &AudioController::StaticClass(),
              &ULineRenderer::StaticClass(),
+             &TriggerObject::StaticClass(),
+             &TriggerSprite::StaticClass(),
              &UILabel::StaticClass(),
              &RTSpriteBoard::StaticClass(),
              &UIContent::StaticClass(),
@@ -48,6 +52,7 @@ void RegisterFrameworkClasses() {
              &UIManager::StaticClass(),
              &Assets::AssetSceneLayout::StaticClass(),
              &Assets::AssetUIAtlas::StaticClass(),
+             &Assets::AssetPerformAction::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

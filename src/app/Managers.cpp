@@ -24,6 +24,10 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/event/PerformActionManager.h"
+#include "scene/event/RaycastManager.h"
+#include "scene/event/TriggerObject.h"
+#include "scene/motion/MotionManager.h"
 #include "scripting/LuaFramework.h"
 #include "ui/root/UIManager.h"
 #include "update/UpgradeSystem.h"
@@ -40,15 +44,32 @@ void InstallFramework() {
     // The framework's classes that templates and data assets name, after the engine's.
     RegisterFrameworkClasses();
     h.managers = {
-        &Manager<Debugger>,         &Manager<MessageSystem>,     &Manager<UpgradeSystem>, &Manager<NetworkSystem>,
-        &Manager<AssetSystem>,      &Manager<CEntitySystem>,     &Manager<LuaFramework>,  &Manager<PDataManager>,
-        &Manager<ShaderManager>,    &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<VoiceManager>,
-        &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,
+        &Manager<MessageSystem>,
+        &Manager<UpgradeSystem>,
+        &Manager<NetworkSystem>,
+        &Manager<AssetSystem>,
+        &Manager<CEntitySystem>,
+        &Manager<LuaFramework>,
+        &Manager<PDataManager>,
+        &Manager<ShaderManager>,
+        &Manager<AudioManager>,
+        &Manager<UIManager>,
+        &Manager<MotionManager>,
+        &Manager<PerformActionManager>,
+        &Manager<RaycastManager>,
+        &Manager<VoiceManager>,
+        &Manager<RefObjectManager>,
+        &Manager<CheckPointManager>,
+        &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.
     GlobalSettings::s_UICamera = [] { return UIManager::UICamera(); };
     GlobalSettings::s_AfterNativeInfo = [] { UIManager::VX_GetInstance()->VX_AutoFitNotchScreen(); };
+    TriggerSprite::s_FindSprite = [](const std::string& name) {
+        return UIManager::VX_GetInstance()->VX_GetSprite(name);
+    };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
     GlobalSettings::s_RequestCheckUpgrade = [](DelegateBoolMethod callback) {

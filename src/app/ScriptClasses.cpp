@@ -45,6 +45,10 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/event/PerformActionManager.h"
+#include "scene/event/RaycastManager.h"
+#include "scene/event/TriggerObject.h"
+#include "scene/motion/MotionManager.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
@@ -116,10 +120,15 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ShaderManager::StaticClass(),
         &AudioManager::StaticClass(),
         &UIManager::StaticClass(),
+        &PerformActionManager::StaticClass(),
+        &MotionManager::StaticClass(),
         &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
+        &RaycastManager::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
+        &TriggerObject::StaticClass(),
+        &TriggerSprite::StaticClass(),
         &UISortingObject::StaticClass(),
         &Assets::AssetUIAtlas::StaticClass(),
         // The touches of the frame, for games that read input themselves.

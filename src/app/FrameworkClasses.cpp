@@ -7,6 +7,7 @@
 #include "core/settings/GlobalSettings.h"
 #include "core/time/GTime.h"
 #include "core/util/JsonConvert.h"
+#include "resources/AssetPerformAction.h"
 #include "resources/AssetSceneLayout.h"
 #include "resources/AssetUIAtlas.h"
 #include "resources/AssetsLanDataBase.h"
@@ -20,6 +21,7 @@
 #include "scene/effect/ETweenRender.h"
 #include "scene/effect/ETweenTransform.h"
 #include "scene/effect/EffectPlayers.h"
+#include "scene/event/TriggerObject.h"
 #include "scene/fx/FXController.h"
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
@@ -62,6 +64,8 @@ void RegisterFrameworkClasses() {
              &SceneMap::StaticClass(),
              &SceneElement::StaticClass(),
              &SceneTrap::StaticClass(),
+             &TriggerObject::StaticClass(),
+             &TriggerSprite::StaticClass(),
              &UILabel::StaticClass(),
              &UISprite::StaticClass(),
              &UITexture::StaticClass(),
@@ -104,6 +108,7 @@ void RegisterFrameworkClasses() {
              &ETweenRenderValue::StaticClass(),
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
+             &Assets::AssetPerformAction::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

@@ -29,8 +29,12 @@
 #include "scene/camera/SceneCamera.h"
 #include "scene/effect/EffectBase.h"
 #include "scene/effect/EffectServices.h"
+#include "scene/event/PerformActionManager.h"
+#include "scene/event/RaycastManager.h"
+#include "scene/event/TriggerObject.h"
 #include "scene/fx/FXManager.h"
 #include "scene/map/SceneTrap.h"
+#include "scene/motion/MotionManager.h"
 #include "scripting/LuaFramework.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/root/UIManager.h"
@@ -51,15 +55,19 @@ void InstallFramework() {
     // The debug console, made by the logger when it wakes.
     Debugger::s_MakeConsoleView = []() -> std::unique_ptr<IConsoleView> { return std::make_unique<ConsoleView>(); };
     h.managers = {
-        &Manager<Debugger>,      &Manager<MessageSystem>,    &Manager<UpgradeSystem>,     &Manager<NetworkSystem>,
-        &Manager<AssetSystem>,   &Manager<CEntitySystem>,    &Manager<LuaFramework>,      &Manager<PDataManager>,
-        &Manager<ShaderManager>, &Manager<AudioManager>,     &Manager<UIManager>,         &Manager<FXManager>,
-        &Manager<VoiceManager>,  &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,         &Manager<MessageSystem>,        &Manager<UpgradeSystem>,  &Manager<NetworkSystem>,
+        &Manager<AssetSystem>,      &Manager<CEntitySystem>,        &Manager<LuaFramework>,   &Manager<PDataManager>,
+        &Manager<ShaderManager>,    &Manager<AudioManager>,         &Manager<UIManager>,      &Manager<FXManager>,
+        &Manager<MotionManager>,    &Manager<PerformActionManager>, &Manager<RaycastManager>, &Manager<VoiceManager>,
+        &Manager<RefObjectManager>, &Manager<CheckPointManager>,    &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.
     GlobalSettings::s_UICamera = [] { return UIManager::UICamera(); };
     GlobalSettings::s_AfterNativeInfo = [] { UIManager::VX_GetInstance()->VX_AutoFitNotchScreen(); };
+    TriggerSprite::s_FindSprite = [](const std::string& name) {
+        return UIManager::VX_GetInstance()->VX_GetSprite(name);
+    };
     GlobalSettings::s_HostIP = [] { return NetworkSystem::VX_GetHostIP(); };
     GlobalSettings::s_CheckPoint = [](int point) { CheckPointManager::VX_Send(point); };
     GlobalSettings::s_RequestCheckUpgrade = [](DelegateBoolMethod callback) {

@@ -54,10 +54,14 @@
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/ETweenPath.h"
 #include "scene/effect/ETweenTransform.h"
+#include "scene/event/PerformActionManager.h"
+#include "scene/event/RaycastManager.h"
+#include "scene/event/TriggerObject.h"
 #include "scene/fx/FXController.h"
 #include "scene/fx/FXManager.h"
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
+#include "scene/motion/MotionManager.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/control/UIButton.h"
 #include "ui/control/UIClickOpera.h"
@@ -167,14 +171,19 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &AudioManager::StaticClass(),
         &UIManager::StaticClass(),
         &FXManager::StaticClass(),
+        &PerformActionManager::StaticClass(),
+        &MotionManager::StaticClass(),
         &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
+        &RaycastManager::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
         &SceneCamera::StaticClass(),
         &SceneMap::StaticClass(),
         &SceneElement::StaticClass(),
         &SceneTrap::StaticClass(),
+        &TriggerObject::StaticClass(),
+        &TriggerSprite::StaticClass(),
         &UISortingObject::StaticClass(),
         &ETweenPathPoint::StaticClass(),
         // The touches of the frame, for games that read input themselves.

@@ -383,7 +383,8 @@ Object* LuaArgs::ToObject(int i, const ClassInfo& cls) {
     if (!b) Wrong(i, cls.name().c_str());
     Object* o = Handles::Resolve(b->index, b->generation);
     if (!o) return nullptr;  // destroyed: a null argument
-    bool fits = cls.isInterface() ? cls.Cast(o) != nullptr : o->GetClass().IsA(cls);
+    // Every boxed object is an Object, whose class no description names as a base.
+    bool fits = &cls == &Object::StaticClass() || (cls.isInterface() ? cls.Cast(o) != nullptr : o->GetClass().IsA(cls));
     if (!fits) Wrong(i, cls.name().c_str());
     return o;
 }

@@ -272,7 +272,7 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     int clickAt = 0, staticAt = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + at, "media:\tdone\t%d\t%d", &clickAt, &staticAt), 2);
     // The only errors: the missing sound asset, the corrupt sound, the broken video, each by
-    // name, and the language table this game does without.
+    // name, and the language table and perform actions this game does without.
     EXPECT_NE(err.find("snd@missing"), std::string::npos) << err;
     EXPECT_NE(err.find("snd@bad"), std::string::npos) << err;
     EXPECT_NE(err.find("video clip \"broken\""), std::string::npos) << err;
@@ -280,7 +280,9 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
         std::string line = err.substr(at, err.find('\n', at) - at);
         EXPECT_TRUE(line.find("snd@missing") != std::string::npos || line.find("\"broken\"") != std::string::npos ||
                     line.find("snd@bad") != std::string::npos || line.find("snd@broken") != std::string::npos ||
-                    line.find("obj_landatabase") != std::string::npos)
+                    line.find("obj_landatabase") != std::string::npos ||
+                    line.find("obj_perform_action") != std::string::npos ||
+                    line.find("Can not load perform package") != std::string::npos)
             << line;
     }
 

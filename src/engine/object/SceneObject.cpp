@@ -25,6 +25,7 @@ void SceneObject::setLayer(int l) {
         Log::Error("a layer must lie between 0 and 31");
         return;
     }
+    if (m_Layer != l) ++s_LayerWrites;
     m_Layer = l;
 }
 

@@ -27,6 +27,9 @@ public:
     bool CompareTag(std::string_view t) const { return m_Tag == t; }  // case-sensitive
     int layer() const { return m_Layer; }
     void setLayer(int l);  // 0..31; other values are refused
+    // Counts layer changes of all objects, so that what filters by layer can tell when to
+    // look again.
+    static uint64_t layerWrites() { return s_LayerWrites; }
     bool activeSelf() const { return m_ActiveSelf; }
     bool activeInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool active);
@@ -71,6 +74,7 @@ private:
     void RemoveComponent(Component* c);
     std::string m_Tag = "Untagged";
     int m_Layer = 0;
+    static inline uint64_t s_LayerWrites = 0;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;
     bool m_Constructing = false;  // being instantiated: fields not yet set, nothing wakes

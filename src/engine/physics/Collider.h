@@ -34,7 +34,11 @@ public:
     Vector3 center() const { return m_Center; }
     void setCenter(Vector3 c);  // not finite: refused
     bool isTrigger() const { return m_IsTrigger; }
-    void setIsTrigger(bool t) { m_IsTrigger = t; }
+    void setIsTrigger(bool t) {
+        if (t == m_IsTrigger) return;
+        m_IsTrigger = t;
+        ShapeChanged();  // the trigger pairs are looked for again
+    }
     // Never reused: pairs of colliders are keyed by it.
     uint32_t serial() const { return m_Serial; }
 

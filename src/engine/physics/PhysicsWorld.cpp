@@ -201,6 +201,11 @@ struct PhysicsWorld::Impl {
     std::vector<Body> bodies;
     uint64_t seenWrites = ~uint64_t{0};
     bool anyDirty = false;
+    // Whether the trigger pairs may differ from the last step's: something was placed anew,
+    // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
+    // skips the trigger search.
+    bool triggersStale = true;
+    uint64_t seenLayerWrites = ~uint64_t{0};
     uint32_t ignore[32] = {};
     std::vector<Pair> pairs, found;
     std::vector<Event> events;
@@ -265,6 +270,7 @@ struct PhysicsWorld::Impl {
         if (!t) return;
         const Matrix4x4& m = t->localToWorldMatrix();
         if (!force && !b.shapeDirty && std::equal(std::begin(m.m), std::end(m.m), std::begin(b.seen.m))) return;
+        triggersStale = true;
         b.seen = m;
         ColliderShape s;
         bool ok = b.collider->WorldShape(s);
@@ -353,12 +359,14 @@ void PhysicsWorld::Remove(Collider* c) {
     m->bodies.pop_back();
     c->m_Slot = -1;
     m->Forget(c->serial());
+    m->triggersStale = true;
 }
 
 void PhysicsWorld::MarkShapeDirty(Collider* c) {
     if (!c || c->m_Slot < 0) return;
     m->bodies[static_cast<size_t>(c->m_Slot)].shapeDirty = true;
     m->anyDirty = true;
+    m->triggersStale = true;
 }
 
 void PhysicsWorld::Sync() { m->Sync(); }
@@ -610,6 +618,7 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
         Log::Error("IgnoreLayerCollision: layers must be 0-31");
         return;
     }
+    m->triggersStale = true;
     if (ignore) {
         m->ignore[a] |= 1u << b;
         m->ignore[b] |= 1u << a;
@@ -628,6 +637,9 @@ bool PhysicsWorld::Ignores(int a, int b) const {
 
 void PhysicsWorld::Step() {
     m->Sync();
+    if (!m->triggersStale && m->seenLayerWrites == SceneObject::layerWrites()) return;  // at rest: the same pairs
+    m->triggersStale = false;
+    m->seenLayerWrites = SceneObject::layerWrites();
     m->world->getBroadphase()->calculateOverlappingPairs(m->dispatcher);  // keeps the tree balanced
     m->found.clear();
     for (size_t i = 0; i < m->bodies.size(); ++i) {

@@ -115,6 +115,12 @@ PointerEventData& EventSystem::DataFor(int id) {
     return m_Pointers.back();
 }
 
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    for (const auto& d : m_Pointers)
+        if (d.pointerId == pointerId) return d.pointerCurrentRaycast.isValid();
+    return false;
+}
+
 void EventSystem::SetSelectedGameObject(SceneObject* o, PointerEventData* eventData) {
     if (o == m_Selected.Get()) return;
     PointerEventData local;

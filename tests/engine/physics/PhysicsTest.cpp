@@ -267,6 +267,31 @@ TEST_F(PhysicsTest, TriggersEnterAndExitOncePerPairAfterTheStep) {
     EXPECT_EQ(TakeLines(), (Lines{"zone exit other", "other exit zone"}));
 }
 
+// A world at rest skips the trigger search; what changes pairs without a move still counts.
+TEST_F(PhysicsTest, AtRestLayerMatrixAndTriggerChangesStillEnterAndExit) {
+    Physics::IgnoreLayerCollision(0, 6);
+    BoxVolume* wall = Box("wall", {0, 0, 0}, {1, 1, 1}, false, 6);
+    BoxVolume* zone = Box("zone", {0.5f, 0, 0}, {1, 1, 1}, true);
+    zone->sceneObject()->AddComponent<TriggerLog>();
+    Step();
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{});
+    wall->sceneObject()->setLayer(0);
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{"zone enter wall"}) << "a layer change alone";
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{});
+    Physics::IgnoreLayerCollision(0, 0);
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{"zone exit wall"}) << "a change of the matrix alone";
+    Physics::IgnoreLayerCollision(0, 0, false);
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{"zone enter wall"});
+    zone->setIsTrigger(false);
+    Step();
+    EXPECT_EQ(TakeLines(), Lines{"zone exit wall"}) << "no longer a trigger";
+}
+
 TEST_F(PhysicsTest, DeactivationForgetsThePairAndActivationEntersAgain) {
     BoxVolume* wall = Box("wall", {0, 0, 0}, {1, 1, 1});
     BoxVolume* zone = Box("zone", {0.5f, 0, 0}, {1, 1, 1}, true);

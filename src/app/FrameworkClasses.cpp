@@ -13,6 +13,12 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/dip/DipController.h"
+#include "scene/dip/DipParabolaController.h"
+#include "scene/dip/DipRangeController.h"
+#include "scene/dip/DipRayController.h"
+#include "scene/dip/DipThrowController.h"
+#include "scene/dip/DipTrackController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/EObjectTrigger.h"
 #include "scene/effect/ETweenPath.h"
@@ -75,6 +81,16 @@ void RegisterFrameworkClasses() {
              &ETweenRenderValue::StaticClass(),
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
+             // Projectiles and hit volumes.
+             &DipController::StaticClass(),
+             &DipThrowController::StaticClass(),
+             &DipCurveController::StaticClass(),
+             &DipParabolaController::StaticClass(),
+             &DipRayController::StaticClass(),
+             &DipTrackController::StaticClass(),
+             &DipRangeController::StaticClass(),
+             &DipLineController::StaticClass(),
+             &DipExplodeController::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

@@ -100,13 +100,22 @@ void DipController::VX_OnReset() {
     m_IsPlaying = false;
     m_FollowDepth = 0;
     uptr.clear();
+    ReleaseCollections();
+    m_Ower = nullptr;
+    m_Target = nullptr;
+}
+
+void DipController::OnDestroy() {
+    EntityObject::OnDestroy();
+    ReleaseCollections();
+}
+
+void DipController::ReleaseCollections() {
     setParameters(nullptr);
     if (m_MaskTriggerObjects) {
         ListPool<Pellor::Ref<Pellor::SceneObject>>::Release(m_MaskTriggerObjects);
         m_MaskTriggerObjects = nullptr;
     }
-    m_Ower = nullptr;
-    m_Target = nullptr;
 }
 
 // ---- parameters and the mask list ----------------------------------------------------------

@@ -65,6 +65,8 @@ public:
     // The contact filter; leaving is reported unfiltered.
     void OnTriggerEnter(Pellor::Collider* other) override;
     void OnTriggerExit(Pellor::Collider* other) override;
+    // A Dip destroyed without a reset still gives its map and list back.
+    void OnDestroy() override;
 
     // For the kinds.
     void VX_PlayTriggerEffect(Pellor::Vector3 pos);
@@ -112,6 +114,7 @@ protected:
     virtual void VX_OnColliderExit(Pellor::SceneObject* hitObject, Pellor::Vector3 hitPoint) {}
     virtual void VX_OnStop() {}
 
+    void ReleaseCollections();
     // Faces the direction: world angles (0, heading, 0).
     void VX_FaceForward(Pellor::Vector3 forward);
 

@@ -31,7 +31,8 @@ local function fire(name, pos, hero)
 end
 
 local function clear()
-  for _, e in ipairs(made) do if not e.isReleased then e:Release() end end
+  -- pcall: a case may have destroyed them.
+  for _, e in ipairs(made) do pcall(function() if not e.isReleased then e:Release() end end) end
   made, hits, on_event = {}, {}, record
   frames(2)
 end
@@ -167,6 +168,22 @@ dcase("a beam's routine ends when a handler stops it and the pool hands it out a
   frames(30)
   expect(#hits, 1, "the old ray reports nothing more")
   on_event = record
+  clear()
+end)
+
+dcase("a handler that destroys every entity ends the beam's routine, targets and all", function()
+  local hero = spawn("obj_hero", Vector3(0, 0, -6))
+  for x = 2, 6, 2 do spawn("obj_monster", Vector3(x, 0, 0)) end
+  local beam = fire("dip_beam", Vector3(0, 0, 0), hero)
+  local n = 0
+  on_event = function(name)
+    if name ~= "E_DIP_COLLISION" then return end
+    n = n + 1
+    es:ClearAll()
+  end
+  beam:Play(nil, Vector3(0, 0, 0), Vector3(1, 0, 0))
+  frames(30)
+  expect({ n, es.ActiveCount }, { 1, 0 })
   clear()
 end)
 

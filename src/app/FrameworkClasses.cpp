@@ -15,6 +15,12 @@
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
 #include "scene/camera/SceneCamera.h"
+#include "scene/dip/DipController.h"
+#include "scene/dip/DipParabolaController.h"
+#include "scene/dip/DipRangeController.h"
+#include "scene/dip/DipRayController.h"
+#include "scene/dip/DipThrowController.h"
+#include "scene/dip/DipTrackController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/EObjectTrigger.h"
 #include "scene/effect/ETweenPath.h"
@@ -109,6 +115,16 @@ void RegisterFrameworkClasses() {
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
              &Assets::AssetPerformAction::StaticClass(),
+             // Projectiles and hit volumes.
+             &DipController::StaticClass(),
+             &DipThrowController::StaticClass(),
+             &DipCurveController::StaticClass(),
+             &DipParabolaController::StaticClass(),
+             &DipRayController::StaticClass(),
+             &DipTrackController::StaticClass(),
+             &DipRangeController::StaticClass(),
+             &DipLineController::StaticClass(),
+             &DipExplodeController::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

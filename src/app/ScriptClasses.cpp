@@ -51,6 +51,12 @@
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
 #include "scene/camera/SceneCamera.h"
+#include "scene/dip/DipController.h"
+#include "scene/dip/DipParabolaController.h"
+#include "scene/dip/DipRangeController.h"
+#include "scene/dip/DipRayController.h"
+#include "scene/dip/DipThrowController.h"
+#include "scene/dip/DipTrackController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/ETweenPath.h"
 #include "scene/effect/ETweenTransform.h"
@@ -154,6 +160,15 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
         &FXController::StaticClass(),
+        &DipController::StaticClass(),
+        &DipThrowController::StaticClass(),
+        &DipCurveController::StaticClass(),
+        &DipParabolaController::StaticClass(),
+        &DipRayController::StaticClass(),
+        &DipTrackController::StaticClass(),
+        &DipRangeController::StaticClass(),
+        &DipLineController::StaticClass(),
+        &DipExplodeController::StaticClass(),
         &EffectBase::StaticClass(),
         &ETweenBase::StaticClass(),
         &ETweenPosition::StaticClass(),

@@ -33,6 +33,8 @@ function MainStart()
         totem.transform.localScale = Vector3(0.8, 0.8, 0.8)
         totem:GetComponent("Animator"):Play("Bend")
     end
+    -- An arrow that the hero fires across the top of the scene at the target.
+    Lua.work.Arena.Fire()
 end
 
 function MainUpdate(dt, unscaledDt)
@@ -46,6 +48,8 @@ function OnHandleEvent(name, arg, ...)
         return
     elseif name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")
+    elseif name == "E_DIP_COLLISION" then
+        Lua.work.Arena.OnHit(arg, ...)
     elseif name == "E_INPUT_ESCAPE" then
         print("arena: escape")
     end

@@ -40,6 +40,7 @@
 #include "ui/root/UIManager.h"
 #include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
+#include "update/UpgradeView.h"
 
 namespace Varnix::App {
 
@@ -105,6 +106,8 @@ void InstallFramework() {
     // Effects and views play their sounds through the audio manager.
     EffectServices::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
     UIView::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
+    // The start-up screens from the built-in resources.
+    UpgradeSystem::s_MakeView = [] { return std::make_unique<UpgradeView>(); };
     // The hot update's questions appear in the alert dialog; its buttons answer them.
     UpgradeSystem::s_DialogPresenter = [](const UpgradeDialog& d) {
         auto answer = [](bool confirm) {

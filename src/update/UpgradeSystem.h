@@ -82,6 +82,8 @@ public:
     bool VX_AnswerDialog(bool confirm);
     // Called with each new dialog, to show it; it answers later with VX_AnswerDialog.
     static inline std::function<void(const UpgradeDialog&)> s_DialogPresenter;
+    // Makes the start-up screens at awake when no view was given (the program fills it).
+    static inline std::function<std::unique_ptr<IUpgradeView>()> s_MakeView;
     void VX_SetView(std::unique_ptr<IUpgradeView> view);
     UpgradeFiles& files() { return *m_UpgradeFiles; }
     const std::vector<UpgradeFileInfo>& chosenPackages() const { return m_LstUpdateFileInfo; }

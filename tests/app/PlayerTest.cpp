@@ -239,6 +239,28 @@ TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResetsAfterAsking) {
     EXPECT_EQ(picture->GetPixel32(340, 579), Pellor::Color32(242, 242, 250, 255)) << "the handle, dragged right";
 }
 
+// In normal mode with its update server down, the arena's start-up shows the upgrade view
+// under the alert; "Cancel", by tap, goes on into the game with what is installed.
+TEST_F(Player, WithTheUpdateServerDownTheUpgradeViewAsksAndCancelGoesOn) {
+    fs::path app = dir / "arena-normal", shot = dir / "upgrade.png";
+    Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+    ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    std::ofstream(dir / "input.txt") << "wait 120\nscreenshot " << shot.string() << "\ntap 140 366\nwait 240\nquit\n";
+    Child c = Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--data",
+                     (dir / "normal-data").string(), "--input", (dir / "input.txt").string()},
+                    dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string bytes = c.Read(shot), out = c.Read(c.out), err = c.Read(c.err);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    EXPECT_EQ(picture->GetPixel32(225, 150), Pellor::Color32(7, 10, 17, 255))
+        << "the upgrade view's ground, under the alert's shade";
+    EXPECT_EQ(picture->GetPixel32(300, 366), Pellor::Color32(51, 143, 84, 255)) << "the alert's OK";
+    EXPECT_NE(err.find("Failed to update, please check your network connection"), std::string::npos) << err;
+    EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << "Cancel goes on\n" << out << err;
+}
+
 TEST_F(Player, WithASafeOffsetTheArenaLeavesABlackBandAtTheTop) {
     std::string out, err;
     auto picture = PlayArena(dir, "{VERSION_CODE=\"1\",SAFE_OFFSET=\"80\"}", out, err);

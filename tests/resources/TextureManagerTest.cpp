@@ -111,7 +111,7 @@ TEST_F(TextureManagerTest, AWebTextureDownloadsOnceIntoTheFolderAndShowsAgainAft
     std::vector<uint8_t> png = Png(5, 3);
     TestSupport::WriteFile(site.path() / "banner.png", std::string(png.begin(), png.end()));
     TestSupport::FolderHttpServer server(site.path().string());
-    if (server.port() == 0) GTEST_SKIP() << "python3 could not start an HTTP server";
+    if (server.port() == 0) GTEST_SKIP() << "no loopback port for the test server";
     TextureManager* m = TextureManager::VX_GetInstance();
     std::string url = server.Url("/banner.png");
     std::vector<std::pair<int, std::shared_ptr<Pellor::Texture2D>>> got;
@@ -151,7 +151,7 @@ TEST_F(TextureManagerTest, AWebTextureDownloadsOnceIntoTheFolderAndShowsAgainAft
 TEST_F(TextureManagerTest, ADownloadThatIsNoPictureOrFailsGivesNullAndKeepsNothing) {
     TestSupport::WriteFile(site.path() / "page.png", "<html>not found</html>");
     TestSupport::FolderHttpServer server(site.path().string());
-    if (server.port() == 0) GTEST_SKIP() << "python3 could not start an HTTP server";
+    if (server.port() == 0) GTEST_SKIP() << "no loopback port for the test server";
     TextureManager* m = TextureManager::VX_GetInstance();
     struct Case {
         const char* path;

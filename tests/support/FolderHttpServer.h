@@ -1,55 +1,44 @@
-// FolderHttpServer: Python's http.server serving one folder on 127.0.0.1 and a free port,
-// for tests of web downloads. It runs as a child process from construction until Stop()
-// or destruction; port() is 0 when it could not start (python3 missing).
+// FolderHttpServer: a small HTTP server in the test process, serving the files of one folder
+// on 127.0.0.1 and a free port, for tests of web downloads. It answers GET with the file (or
+// 404) and closes each connection; its thread runs from construction until Stop() or
+// destruction. Listening before the constructor returns, it never races the test.
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace TestSupport {
 
 class FolderHttpServer {
 public:
-    explicit FolderHttpServer(const std::string& folder) {
-        // Binds first, then reports the port it got, so the test never races the bind.
-        const char* script =
-            "import functools, http.server, sys\n"
-            "class Quiet(http.server.SimpleHTTPRequestHandler):\n"
-            "    def log_message(self, *a): pass\n"
-            "h = functools.partial(Quiet, directory=sys.argv[1])\n"
-            "srv = http.server.ThreadingHTTPServer(('127.0.0.1', 0), h)\n"
-            "print(srv.server_port, flush=True)\n"
-            "srv.serve_forever()\n";
-        int out[2];
-        if (pipe(out) != 0) return;
-        m_Pid = fork();
-        if (m_Pid == 0) {
-            dup2(out[1], 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            close(out[0]);
-            execlp("python3", "python3", "-c", script, folder.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+    explicit FolderHttpServer(const std::string& folder) : m_Folder(folder) {
+        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_Listen < 0) return;
+        int on = 1;
+        setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_Listen, 64) != 0 ||
+            getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            ::close(m_Listen);
+            m_Listen = -1;
+            return;
         }
-        close(out[1]);
-        char buf[32] = {};
-        ssize_t n = -1;
-        do n = m_Pid > 0 ? read(out[0], buf, sizeof buf - 1) : 0;
-        while (n < 0 && errno == EINTR);
-        close(out[0]);
-        m_Port = n > 0 ? std::atoi(buf) : 0;
-        // Ready once it accepts a connection.
-        for (int i = 0; m_Port > 0 && i < 250 && !Accepts(); ++i) usleep(20000);
-        if (m_Port > 0 && !Accepts()) m_Port = 0;
+        m_Port = ntohs(addr.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
     }
     ~FolderHttpServer() { Stop(); }
     FolderHttpServer(const FolderHttpServer&) = delete;
@@ -57,27 +46,61 @@ public:
 
     int port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    // Closes the port: later requests are refused, as by a server that is down.
     void Stop() {
-        if (m_Pid <= 0) return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
+        m_Stop = true;
+        if (m_Thread.joinable()) m_Thread.join();
+        if (m_Listen >= 0) ::close(m_Listen);
+        m_Listen = -1;
     }
 
 private:
-    bool Accepts() const {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0) return false;
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(m_Port));
-        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        return ok;
+    void Serve() {
+        while (!m_Stop) {
+            pollfd p{m_Listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int c = ::accept(m_Listen, nullptr, nullptr);
+            if (c < 0) continue;
+            Answer(c);
+            ::close(c);
+        }
     }
-    pid_t m_Pid = -1;
+    void Answer(int c) {
+        std::string request;
+        char buf[1024];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 8192) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) return;
+            ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) return;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        std::istringstream line(request.substr(0, request.find("\r\n")));
+        std::string method, target;
+        line >> method >> target;
+        target = target.substr(0, target.find('?'));
+        std::string body, status = "404 Not Found";
+        std::filesystem::path file = std::filesystem::path(m_Folder) / target.substr(target.empty() ? 0 : 1);
+        if (method == "GET" && target.find("..") == std::string::npos && std::filesystem::is_regular_file(file)) {
+            std::ifstream in(file, std::ios::binary);
+            body.assign(std::istreambuf_iterator<char>(in), {});
+            status = "200 OK";
+        }
+        std::string head = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+        std::string all = head + body;
+        for (size_t done = 0; done < all.size();) {
+            ssize_t n = ::send(c, all.data() + done, all.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+
+    std::string m_Folder;
+    int m_Listen = -1;
     int m_Port = 0;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
 };
 
 }  // namespace TestSupport

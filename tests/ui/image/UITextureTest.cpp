@@ -61,7 +61,7 @@ TEST_F(UITextureTest, AnOlderDownloadThatEndsLateIsIgnored) {
     std::vector<uint8_t> small = Png(4, 4), large = Png(24, 24);
     TestSupport::WriteFile(site.path() / "old.png", std::string(large.begin(), large.end()));
     TestSupport::FolderHttpServer server(site.path().string());
-    if (server.port() == 0) GTEST_SKIP() << "python3 could not start an HTTP server";
+    if (server.port() == 0) GTEST_SKIP() << "no loopback port for the test server";
     // The newer picture is in the texture folder already, so its request is served at once.
     fs::create_directories(GlobalPath::TexturePath());
     TestSupport::WriteFile(GlobalPath::TexturePath() + "new", std::string(small.begin(), small.end()));

@@ -15,7 +15,9 @@ namespace Varnix {
 
 namespace {
 
-Pellor::Routine SmoothFill(Pellor::Ref<UISprite> sprite, float from, float to, float duration, bool ingoreTimeScale) {
+// The fill routine.
+Pellor::Routine VX_ISmoothToValue(Pellor::Ref<UISprite> sprite, float from, float to, float duration,
+                                  bool ingoreTimeScale) {
     float elapsed = 0, progress = 0;
     while (true) {
         UISprite* s = sprite.Get();
@@ -82,7 +84,7 @@ int32_t UISprite::VX_SmoothFillAmount(float from, float to, float duration, bool
     VX_StopFillAmount();
     if (!sceneObject()->activeInHierarchy()) return m_HandleFillAmount;
     m_HandleFillAmount = FrameHandle::VX_AddCoroutine(
-        SmoothFill(Pellor::Ref<UISprite>(this), from, to, duration, ingoreTimeScale), false);
+        VX_ISmoothToValue(Pellor::Ref<UISprite>(this), from, to, duration, ingoreTimeScale), false);
     return m_HandleFillAmount;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/math/Vector.h"
 #include "engine/object/Value.h"
 #include "resources/EntityObject.h"
+#include "scene/DefineLayer.h"
 
 namespace Pellor {
 class Collider;
@@ -36,8 +37,8 @@ public:
 
     // The physics layers Dips set and test: Dips themselves sit on the first, which rays
     // never see; surfaces that reflect rays and rebounds sit on the second.
-    static constexpr int32_t LAYER_IGORE_RAYCAST = 2;
-    static constexpr int32_t LAYER_HIT_RAYCAST = 8;
+    static constexpr int32_t LAYER_IGORE_RAYCAST = DefineLayer::IgoreRaycast;
+    static constexpr int32_t LAYER_HIT_RAYCAST = DefineLayer::HitRaycast;
     // A follow-on Dip spawned by a Dip this many generations down spawns no further one:
     // a template that names itself as its follow-on would otherwise never end.
     static constexpr int32_t MAX_FOLLOW_DEPTH = 8;

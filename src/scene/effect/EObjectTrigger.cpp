@@ -8,13 +8,14 @@
 #include "core/time/GTime.h"
 #include "core/util/GHelper.h"
 #include "engine/object/SceneObject.h"
+#include "scene/DefineLayer.h"
 #include "scene/effect/EffectServices.h"
 
 namespace Varnix {
 
 namespace {
 // Objects on the ray-hit layer (blocking map pieces, projectile probes) never trigger.
-constexpr int kHitRaycastLayer = 8;
+constexpr int kHitRaycastLayer = DefineLayer::HitRaycast;
 // Parameter lists do not grow past this, whatever index a caller names.
 constexpr int kMaxParams = 1024;
 }  // namespace

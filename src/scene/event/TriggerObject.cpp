@@ -11,13 +11,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "scene/AudioManager.h"
+#include "scene/DefineLayer.h"
 
 namespace Varnix {
 
 namespace {
 // DefineLayer: where triggers live, and the blocking surfaces that never report.
-constexpr int LAYER_IGORE_RAYCAST = 2;
-constexpr int LAYER_HIT_RAYCAST = 8;
+constexpr int LAYER_IGORE_RAYCAST = DefineLayer::IgoreRaycast;
+constexpr int LAYER_HIT_RAYCAST = DefineLayer::HitRaycast;
 }  // namespace
 
 std::string TriggerObject::VX_GetParam(int index) const {

@@ -15,14 +15,15 @@
 #include "resources/AssetSceneLayout.h"
 #include "resources/CEntitySystem.h"
 #include "resources/RefObjectManager.h"
+#include "scene/DefineLayer.h"
 #include "scene/map/SceneElement.h"
 
 namespace Varnix {
 
 namespace {
 constexpr float DEG2RAD = 0.017453292519943295f;
-constexpr int LAYER_IGORE_RAYCAST = 2;
-constexpr int LAYER_HIT_RAYCAST = 8;
+constexpr int LAYER_IGORE_RAYCAST = DefineLayer::IgoreRaycast;
+constexpr int LAYER_HIT_RAYCAST = DefineLayer::HitRaycast;
 
 // The cell along one axis: 0 for a grid of no extent or no cells, else the cell the
 // position falls in, held to the grid.

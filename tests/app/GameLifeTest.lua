@@ -39,9 +39,11 @@ case("entities come from templates with dependencies and back from the pool", fu
   expect_true(hero, "made")
   local clips = hero.sceneObject:GetComponent("Animator").clips
   expect(clips[1].name, "clips@wave", "the clip from the other package")
+  -- Loads still in flight at the last reboot may have pooled heroes of their own.
+  local pooled = es.PoolCount
   hero:Release()
   frames(2)
-  expect(es.PoolCount, 1)
+  expect(es.PoolCount, pooled + 1)
   local again = es:Create("hero")
   expect(again == hero, true, "the pooled one comes back")
   again:Release()

@@ -13,6 +13,7 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/avatar/AvatarController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/EObjectTrigger.h"
 #include "scene/effect/ETweenPath.h"
@@ -75,6 +76,12 @@ void RegisterFrameworkClasses() {
              &ETweenRenderValue::StaticClass(),
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
+             &AvatarController::StaticClass(),
+             &AvatarCapsule::StaticClass(),
+             &AvatarMarkPoint::StaticClass(),
+             &AvatarMotion::StaticClass(),
+             &AvatarAnimator::StaticClass(),
+             &AvatarRender::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

@@ -26,6 +26,7 @@
 #include "scene/VoiceManager.h"
 #include "scene/effect/EffectServices.h"
 #include "scene/fx/FXManager.h"
+#include "scene/ghost/GhostImageRender.h"
 #include "scripting/LuaFramework.h"
 #include "ui/root/UIManager.h"
 #include "ui/view/UIView.h"
@@ -63,6 +64,8 @@ void InstallFramework() {
     // Effects and views play their sounds through the audio manager.
     EffectServices::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
     UIView::s_PlaySound = [](const std::string& name) { AudioManager::VX_GetInstance()->VX_Play(name); };
+    // The after-images' pooled snapshots hold materials of the shader manager's shaders.
+    ShaderManager::s_ClearGhostCache = [] { GhostImageRender::VX_ClearGhostCache(); };
     // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
         [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },

@@ -44,6 +44,7 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/avatar/AvatarController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/ETweenPath.h"
 #include "scene/effect/ETweenTransform.h"
@@ -112,6 +113,12 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
         &FXController::StaticClass(),
+        &AvatarController::StaticClass(),
+        &AvatarCapsule::StaticClass(),
+        &AvatarMarkPoint::StaticClass(),
+        &AvatarMotion::StaticClass(),
+        &AvatarAnimator::StaticClass(),
+        &AvatarRender::StaticClass(),
         &EffectBase::StaticClass(),
         &ETweenBase::StaticClass(),
         &ETweenPosition::StaticClass(),

@@ -31,13 +31,16 @@ function MainStart()
         totem.transform.localScale = Vector3(0.8, 0.8, 0.8)
         totem:GetComponent("Animator"):Play("Bend")
     end
+    Lua.work.Heroes.Stage()
 end
 
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
+    Lua.work.Heroes.Tick(dt)
 end
 
 function OnHandleEvent(name, arg, ...)
+    if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
     if name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")
     elseif name == "E_INPUT_ESCAPE" then

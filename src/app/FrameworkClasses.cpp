@@ -13,6 +13,7 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/avatar/AssetAnimatorAction.h"
 #include "scene/avatar/AvatarController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/EObjectTrigger.h"
@@ -76,6 +77,7 @@ void RegisterFrameworkClasses() {
              &ETweenRenderValue::StaticClass(),
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
+             &Assets::AssetAnimatorAction::StaticClass(),
              &AvatarController::StaticClass(),
              &AvatarCapsule::StaticClass(),
              &AvatarMarkPoint::StaticClass(),

@@ -44,6 +44,7 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/avatar/AssetAnimatorAction.h"
 #include "scene/avatar/AvatarController.h"
 #include "scene/effect/EChainLine.h"
 #include "scene/effect/ETweenPath.h"
@@ -119,6 +120,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &AvatarMotion::StaticClass(),
         &AvatarAnimator::StaticClass(),
         &AvatarRender::StaticClass(),
+        &Assets::AssetAnimatorAction::StaticClass(),
         &EffectBase::StaticClass(),
         &ETweenBase::StaticClass(),
         &ETweenPosition::StaticClass(),

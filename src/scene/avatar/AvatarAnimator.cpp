@@ -55,6 +55,12 @@ const AnimatorClip* AvatarAnimator::VX_GetAnimatorClip(const std::string& strNam
     return i >= 0 ? &m_AnimatorClips[static_cast<size_t>(i)] : nullptr;
 }
 
+Pellor::Value AvatarAnimator::ScriptGetAnimatorClip(const std::string& strName) const {
+    const AnimatorClip* c = VX_GetAnimatorClip(strName);
+    if (!c) return {};
+    return Pellor::Value(std::shared_ptr<Pellor::Boxed>(std::make_shared<Pellor::OpaqueBox<AnimatorClip>>(*c)));
+}
+
 std::string AvatarAnimator::VX_GetClipPlayingParam(const std::string& strName) const {
     const AnimatorClip* c = VX_GetAnimatorClip(strName);
     return c ? c->playingParam : std::string();
@@ -336,6 +342,7 @@ void AvatarAnimator::Describe(Pellor::Class<AvatarAnimator>& c) {
         .Property<&Self::currentClipSpeed>("currentClipSpeed")
         .Property<&Self::currentClipParam>("currentClipParam")
         .Property<&Self::currentClipName>("currentClipName")
+        .Method<&Self::ScriptGetAnimatorClip>("GetAnimatorClip")
         .Method<&Self::VX_HasAnimatorClip>("HasAnimatorClip")
         .Method<&Self::VX_GetClipPlayingParam>("GetClipPlayingParam")
         .Method<&Self::VX_SetClipPlayingParam>("SetClipPlayingParam")

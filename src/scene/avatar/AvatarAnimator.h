@@ -42,6 +42,8 @@ public:
     void VX_OnAwake(AvatarController* avatar);
     // The clip of that name; null when there is none. Valid until the table changes.
     const AnimatorClip* VX_GetAnimatorClip(const std::string& strName) const;
+    // The clip of that name as an opaque value scripts may hold (a copy); nil when none.
+    Pellor::Value ScriptGetAnimatorClip(const std::string& strName) const;
     bool VX_HasAnimatorClip(const std::string& strName) const { return FindClip(strName) >= 0; }
     std::string VX_GetClipPlayingParam(const std::string& strName) const;
     bool VX_SetClipPlayingParam(const std::string& strName, const std::string& value);

@@ -186,3 +186,33 @@ case("a clip table authored as a data asset reads back as an array of records", 
   h:Release()
   frames(2)
 end)
+
+case("every member of the parts survives junk on a live character, inside and out of its steps", function()
+  local h, other = hero(Vector3(0, 0, 0)), ents:Create("monster")
+  local nan = 0 / 0
+  local junk = { true, -1, 0, 2 ^ 31, 1e308, nan, -1 / 0, "", "x;y;;", {}, Vector3(nan, 1 / 0, 0),
+                 Color(2, -1, nan, 1), other, function() error("callback") end }
+  local parts = { AvatarCapsule = h.capsule, AvatarMarkPoint = h.markPoint, AvatarMotion = h.motion,
+                  AvatarAnimator = h.animator, AvatarRender = h.render, AvatarController = h }
+  local calls = 0
+  for cls, target in pairs(parts) do
+    for name, member in pairs(Varnix[cls]) do
+      if type(member) == "function" and name ~= "Release" then
+        for n = 0, 3 do
+          for _, v in ipairs(junk) do
+            local args = {}
+            for i = 1, n do args[i] = v end
+            pcall(member, target, unpack(args, 1, n))
+            calls = calls + 1
+          end
+        end
+      end
+    end
+    frames(1)
+  end
+  expect_true(calls > 500, "called " .. calls .. " times")
+  frames(5)
+  h:Release()
+  other:Release()
+  frames(2)
+end)

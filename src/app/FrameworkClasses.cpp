@@ -14,6 +14,8 @@
 #include "resources/EntityObject.h"
 #include "scene/AudioController.h"
 #include "scene/ULineRenderer.h"
+#include "scene/avatar/AssetAnimatorAction.h"
+#include "scene/avatar/AvatarController.h"
 #include "scene/camera/SceneCamera.h"
 #include "scene/dip/DipController.h"
 #include "scene/dip/DipParabolaController.h"
@@ -125,6 +127,13 @@ void RegisterFrameworkClasses() {
              &DipRangeController::StaticClass(),
              &DipLineController::StaticClass(),
              &DipExplodeController::StaticClass(),
+             &Assets::AssetAnimatorAction::StaticClass(),
+             &AvatarController::StaticClass(),
+             &AvatarCapsule::StaticClass(),
+             &AvatarMarkPoint::StaticClass(),
+             &AvatarMotion::StaticClass(),
+             &AvatarAnimator::StaticClass(),
+             &AvatarRender::StaticClass(),
          })
         Pellor::ClassRegistry::Register(*c);
 }

@@ -33,6 +33,7 @@
 #include "scene/event/RaycastManager.h"
 #include "scene/event/TriggerObject.h"
 #include "scene/fx/FXManager.h"
+#include "scene/ghost/GhostImageRender.h"
 #include "scene/map/SceneTrap.h"
 #include "scene/motion/MotionManager.h"
 #include "scripting/LuaFramework.h"
@@ -118,6 +119,8 @@ void InstallFramework() {
         else
             AlertDialog::VX_Show(d.title, d.confirmText, d.content, answer(true));
     };
+    // The after-images' pooled snapshots hold materials of the shader manager's shaders.
+    ShaderManager::s_ClearGhostCache = [] { GhostImageRender::VX_ClearGhostCache(); };
     // The hot update, then the asset system, the language table, the scripts.
     h.startSteps = {
         [] { return UpgradeSystem::VX_GetInstance()->VX_CheckUpgrade(); },

@@ -50,6 +50,8 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
+#include "scene/avatar/AssetAnimatorAction.h"
+#include "scene/avatar/AvatarController.h"
 #include "scene/camera/SceneCamera.h"
 #include "scene/dip/DipController.h"
 #include "scene/dip/DipParabolaController.h"
@@ -169,6 +171,13 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &DipRangeController::StaticClass(),
         &DipLineController::StaticClass(),
         &DipExplodeController::StaticClass(),
+        &AvatarController::StaticClass(),
+        &AvatarCapsule::StaticClass(),
+        &AvatarMarkPoint::StaticClass(),
+        &AvatarMotion::StaticClass(),
+        &AvatarAnimator::StaticClass(),
+        &AvatarRender::StaticClass(),
+        &Assets::AssetAnimatorAction::StaticClass(),
         &EffectBase::StaticClass(),
         &ETweenBase::StaticClass(),
         &ETweenPosition::StaticClass(),

@@ -20,6 +20,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDraws.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -95,6 +96,7 @@ void RegisterEngineClasses() {
              &SoundSource::StaticClass(),
              &AudioListener::StaticClass(),
              &SkinnedMeshRenderer::StaticClass(),
+             &MeshDrawRenderer::StaticClass(),
              &Model::StaticClass(),
              &AnimationClip::StaticClass(),
              &Animator::StaticClass(),

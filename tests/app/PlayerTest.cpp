@@ -121,9 +121,10 @@ TEST_F(Player, PackRefusesItsInputWithStatusOneAndBadUsageWithTwo) {
 
 TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
     fs::path shot = dir / "shot.png";
-    std::ofstream(dir / "input.txt") << "wait 30\nscreenshot " << shot.string() << "\nquit\n";
-    Child c = Start({"run", (dir / "app").string(), "--headless", "--size", "40x30", "--data", (dir / "data").string(),
-                     "--input", (dir / "input.txt").string()},
+    // After start-up, which closes the pre-start view.
+    std::ofstream(dir / "input.txt") << "wait 90\nscreenshot " << shot.string() << "\nquit\n";
+    Child c = Start({"run", (dir / "app").string(), "--headless", "--realtime", "--size", "400x300", "--data",
+                     (dir / "data").string(), "--input", (dir / "input.txt").string()},
                     dir);
     EXPECT_EQ(c.Wait(), 0);
     std::string err = c.Read(c.err);
@@ -131,9 +132,10 @@ TEST_F(Player, AScreenshotIsThePngOfTheScreen) {
     auto picture =
         Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_NE(picture, nullptr) << err;
-    EXPECT_EQ(picture->width(), 40);
-    EXPECT_EQ(picture->height(), 30);
-    EXPECT_EQ(picture->GetPixel32(20, 15), Pellor::Color32(0, 0, 0, 255)) << "an empty screen is black";
+    EXPECT_EQ(picture->width(), 400);
+    EXPECT_EQ(picture->height(), 300);
+    // Away from the debug console's closed window, top left.
+    EXPECT_EQ(picture->GetPixel32(300, 50), Pellor::Color32(0, 0, 0, 255)) << "an empty screen is black";
 }
 
 // The example game end to end: packed, started, its main menu shown by its script through

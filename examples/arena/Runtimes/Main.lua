@@ -35,13 +35,17 @@ function MainStart()
     end
     -- An arrow that the hero fires across the top of the scene at the target.
     Lua.work.Arena.Fire()
+    -- The hero, its pet and two monsters in front of the scene camera.
+    Lua.work.Heroes.Stage()
 end
 
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
+    Lua.work.Heroes.Tick(dt)
 end
 
 function OnHandleEvent(name, arg, ...)
+    if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
     if name == "open_settings" then
         Lua.work.Settings.Open()
     elseif Lua.work.Settings.Handle(name, arg, ...) then

@@ -24,5 +24,9 @@ using DelegateObject = std::function<void(Pellor::Object*)>;
 using DelegateEntity = std::function<void(EntityObject*)>;
 // One text: folder walks hand each file path.
 using DelegateStringMethod = std::function<void(const std::string&)>;
+// One flag: a character's moving state when it changes.
+using DelegateBoolMethod = std::function<void(bool)>;
+// One point: a character's next direction point, and where its path ended.
+using DelegateVectorMethod = std::function<void(Pellor::Vector3)>;
 
 }  // namespace Varnix

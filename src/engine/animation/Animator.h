@@ -40,6 +40,10 @@ public:
 
     float speed() const { return m_Speed; }
     void setSpeed(float s);
+    // When it animates: 0 always, 1 transforms only while seen, 2 not while unseen. Kept for
+    // those who ask; this engine animates always.
+    int cullingMode() const { return m_CullingMode; }
+    void setCullingMode(int m) { m_CullingMode = m; }
     // Advances by `deltaTime` (times speed) and writes the pose now.
     void Evaluate(float deltaTime);
 
@@ -64,6 +68,7 @@ private:
 
     std::vector<std::shared_ptr<AnimationClip>> m_Clips;
     float m_Speed = 1;
+    int m_CullingMode = 0;
     State m_Current, m_From;
     float m_FadeElapsed = 0, m_FadeDuration = 0;
     bool m_Defaulted = false;

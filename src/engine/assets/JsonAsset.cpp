@@ -334,8 +334,8 @@ public:
     SceneObject* BuildObject(const Json& j, Transform* parent, const std::string& prefix, int depth) {
         if (depth > kMaxDepth) Fail(prefix, "nested too deeply");
         if (!j.is_object()) Expected(prefix, "an object", j);
-        static constexpr std::string_view kKeys[] = {"name",  "tag",   "layer", "active",     "position",
-                                                     "euler", "scale", "rect",  "components", "children"};
+        static constexpr std::string_view kKeys[] = {"name",  "tag",  "layer",      "active",   "position", "euler",
+                                                     "scale", "rect", "components", "children", "template"};
         for (const auto& [key, v] : j.items())
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
                 Fail(Join(prefix, key), "not a property of a scene object");
@@ -353,8 +353,22 @@ public:
                 Fail(Join(prefix, "rect"), "rectangles need the UI toolkit's RectTransform, which is not registered");
         }
         Scene& scene = Scene::Get();
-        SceneObject* o = parent ? scene.CreateObject(std::move(name), *transformClass, parent)
-                                : scene.CreateHiddenRoot(std::move(name), *transformClass);
+        SceneObject* o = nullptr;
+        if (j.contains("template")) {
+            // A child may be a copy of another template (a character's model), which the
+            // rest of this entry then names, places and adds to.
+            std::string field = Join(prefix, "template");
+            if (!parent) Fail(field, "only a child may be a copy of another template");
+            if (j.contains("rect")) Fail(field, "a copy of a template keeps its own transform");
+            Value v = AssetRef(&Template::StaticClass(), j["template"], field);
+            auto* tmpl = dynamic_cast<const Template*>(v.AsShared().get());
+            o = tmpl ? tmpl->Instantiate(parent) : nullptr;
+            if (!o) Fail(field, "the template has no objects to copy");
+            if (j.contains("name")) o->setName(std::move(name));
+        } else {
+            o = parent ? scene.CreateObject(std::move(name), *transformClass, parent)
+                       : scene.CreateHiddenRoot(std::move(name), *transformClass);
+        }
         if (!parent) m_Root = o;
 
         if (j.contains("tag")) o->setTag(text("tag", {}));

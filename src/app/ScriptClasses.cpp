@@ -70,6 +70,7 @@
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
 #include "scene/motion/MotionManager.h"
+#include "scene/navigate/NavigateManager.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/control/UIButton.h"
 #include "ui/control/UIClickOpera.h"
@@ -199,6 +200,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &MotionManager::StaticClass(),
         &VoiceManager::StaticClass(),
         &VendorSDK::StaticClass(),
+        &NavigateManager::StaticClass(),
         &RaycastManager::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),

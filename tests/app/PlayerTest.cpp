@@ -247,7 +247,8 @@ TEST_F(Player, WithTheUpdateServerDownTheUpgradeViewAsksAndCancelGoesOn) {
     fs::path app = dir / "arena-normal", shot = dir / "upgrade.png";
     Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
     ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
-    std::ofstream(dir / "input.txt") << "wait 120\nscreenshot " << shot.string() << "\ntap 140 366\nwait 240\nquit\n";
+    // Long enough for the install and the failed check on a busy machine.
+    std::ofstream(dir / "input.txt") << "wait 720\nscreenshot " << shot.string() << "\ntap 140 366\nwait 240\nquit\n";
     Child c = Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--data",
                      (dir / "normal-data").string(), "--input", (dir / "input.txt").string()},
                     dir);

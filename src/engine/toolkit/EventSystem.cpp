@@ -115,7 +115,7 @@ PointerEventData& EventSystem::DataFor(int id) {
     return m_Pointers.back();
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool EventSystem::IsPointerOverUI(int pointerId) const {
     for (const auto& d : m_Pointers)
         if (d.pointerId == pointerId) return d.pointerCurrentRaycast.isValid();
     return false;

@@ -73,7 +73,7 @@ public:
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& out) const;
     // Whether the topmost graphic under that pointer at its last press or release was a UI
     // element; false for a pointer it has not seen.
-    bool IsPointerOverGameObject(int pointerId) const;
+    bool IsPointerOverUI(int pointerId) const;
     SceneObject* currentSelectedGameObject() const { return m_Selected.Get(); }
     void SetSelectedGameObject(SceneObject* o, PointerEventData* eventData = nullptr);
     // Pixels a touch moves before it counts as a drag.

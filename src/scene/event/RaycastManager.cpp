@@ -44,7 +44,7 @@ bool RaycastManager::VX_Cast(Vector2 screen, bool began) {
     if (began)
         if (Pellor::EventSystem* es = Pellor::EventSystem::current()) {
             const auto& touches = Pellor::Device::Touches();
-            if (!touches.empty() && es->IsPointerOverGameObject(touches[0].fingerId)) return false;
+            if (!touches.empty() && es->IsPointerOverUI(touches[0].fingerId)) return false;
         }
     Pellor::Ray ray = cam->ScreenPointToRay(Vector3(screen.x, screen.y, 0));
     RaycastHit hit;

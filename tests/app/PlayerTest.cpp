@@ -201,7 +201,11 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     Pellor::Color32 foot = picture->GetPixel32(225, 615), arm = picture->GetPixel32(262, 650);
     EXPECT_TRUE(foot.r > 130 && foot.r > foot.g + 40 && foot.g > foot.b) << "the totem's foot";
     EXPECT_TRUE(arm.b > 130 && arm.b > arm.r + 60) << "the totem's arm";
-    EXPECT_TRUE(mostlyBlack(180, 645)) << "no arm on its left";
+    int blue = 0;  // the burst's sparks are orange: blue there would be a mirrored arm
+    for (int y = 640; y < 660; ++y)
+        for (int x = 175; x < 195; ++x)
+            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.b > 130 && p.b > p.r + 60) ++blue;
+    EXPECT_EQ(blue, 0) << "no arm on its left";
 }
 
 // The arena's settings screen worked by taps: opened from the top bar, the volume dragged,

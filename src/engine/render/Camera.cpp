@@ -3,11 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
 
 namespace Pellor {
+
+namespace {
+Camera* MainCameraUnder(Transform* t) {
+    SceneObject* o = t->sceneObject();
+    if (!o || o->IsDestroying()) return nullptr;
+    if (o->CompareTag("MainCamera"))
+        if (auto* cam = o->GetComponent<Camera>(); cam && cam->isActiveAndEnabled()) return cam;
+    for (Transform* child : t->children())
+        if (Camera* cam = MainCameraUnder(child)) return cam;
+    return nullptr;
+}
+}  // namespace
+
+Camera* Camera::main() {
+    for (Transform* root : Scene::Get().roots())
+        if (Camera* cam = root ? MainCameraUnder(root) : nullptr) return cam;
+    return nullptr;
+}
 
 void Camera::setFieldOfView(float f) { m_FieldOfView = std::isfinite(f) ? std::clamp(f, 1e-5f, 179.0f) : 60.0f; }
 

@@ -21,6 +21,10 @@ const EnumInfo& DescribeEnum(CameraClearFlags*);
 class Camera : public Behaviour {
     PELLOR_CLASS(Camera)
 public:
+    // The scene's main camera: the first enabled camera on an active object tagged
+    // "MainCamera", depth first from the roots; null when there is none. Looked up afresh
+    // each call, so it is never a stale one.
+    static Camera* main();
     bool orthographic() const { return m_Orthographic; }
     void setOrthographic(bool o) { m_Orthographic = o; }
     // Half the view's height in world units.

@@ -21,21 +21,7 @@ Pellor::Ref<SceneCamera> s_Main;
 
 float Clamp01(float v) { return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f); }
 
-// Depth first over the scene: the first camera on an object tagged "MainCamera".
-Pellor::Camera* FindMainCamera() {
-    std::vector<Pellor::Transform*> todo(Pellor::Scene::Get().roots().rbegin(), Pellor::Scene::Get().roots().rend());
-    while (!todo.empty()) {
-        Pellor::Transform* t = todo.back();
-        todo.pop_back();
-        Pellor::SceneObject* o = t ? t->sceneObject() : nullptr;
-        if (!o || o->IsDestroying()) continue;
-        if (o->CompareTag("MainCamera"))
-            if (auto* cam = o->GetComponent<Pellor::Camera>()) return cam;
-        const auto& kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(*it);
-    }
-    return nullptr;
-}
+Pellor::Camera* FindMainCamera() { return Pellor::Camera::main(); }
 
 template <typename T>
 T* TakeOrAdd(Pellor::SceneObject* o) {

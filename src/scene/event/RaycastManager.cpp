@@ -21,19 +21,7 @@ namespace Varnix {
 using Pellor::Physics;
 using Pellor::Vector2;
 
-Pellor::Camera* RaycastManager::MainCamera() {
-    std::vector<Pellor::Transform*> todo(Pellor::Scene::Get().roots().rbegin(), Pellor::Scene::Get().roots().rend());
-    while (!todo.empty()) {
-        Pellor::Transform* t = todo.back();
-        todo.pop_back();
-        Pellor::SceneObject* o = t->sceneObject();
-        if (o->CompareTag("MainCamera") && !o->IsDestroying())
-            if (auto* cam = o->GetComponent<Pellor::Camera>(); cam && cam->isActiveAndEnabled()) return cam;
-        const auto& kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(*it);
-    }
-    return nullptr;
-}
+Pellor::Camera* RaycastManager::MainCamera() { return Pellor::Camera::main(); }
 
 // ---- touch casts ---------------------------------------------------------------------------------
 

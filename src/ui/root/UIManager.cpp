@@ -53,20 +53,7 @@ Pellor::Camera* UIManager::UICamera() { return s_UICamera.Get(); }
 Pellor::SceneObject* UIManager::UIRoot() { return s_UIRoot.Get(); }
 Pellor::RectTransform* UIManager::UIRootTransform() { return s_UIRootTransform.Get(); }
 
-Pellor::Camera* UIManager::MainCamera() {
-    // Depth first over the scene, the first enabled camera on an object tagged "MainCamera".
-    std::vector<Pellor::Transform*> todo(Pellor::Scene::Get().roots().rbegin(), Pellor::Scene::Get().roots().rend());
-    while (!todo.empty()) {
-        Pellor::Transform* t = todo.back();
-        todo.pop_back();
-        Pellor::SceneObject* o = t->sceneObject();
-        if (o->CompareTag("MainCamera") && !o->IsDestroying())
-            if (auto* cam = o->GetComponent<Pellor::Camera>(); cam && cam->isActiveAndEnabled()) return cam;
-        const auto& kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(*it);
-    }
-    return nullptr;
-}
+Pellor::Camera* UIManager::MainCamera() { return Pellor::Camera::main(); }
 
 // ---- start-up and frame ---------------------------------------------------------------------
 

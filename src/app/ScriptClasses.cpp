@@ -36,6 +36,7 @@
 #include "engine/toolkit/LayoutRebuild.h"
 #include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/ScrollView.h"
 #include "engine/toolkit/SliderBar.h"
 #include "engine/toolkit/Text.h"
 #include "engine/toolkit/TextEntry.h"
@@ -132,6 +133,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &Pellor::ToggleSet::StaticClass(),
         &Pellor::SliderBar::StaticClass(),
         &Pellor::ChoiceBox::StaticClass(),
+        &Pellor::ScrollView::StaticClass(),
         &Pellor::TextEntry::StaticClass(),
         &Pellor::ScriptLayout::StaticClass(),
         &Pellor::ScriptDevice::StaticClass(),

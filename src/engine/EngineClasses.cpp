@@ -36,6 +36,7 @@
 #include "engine/toolkit/Image.h"
 #include "engine/toolkit/RectMask.h"
 #include "engine/toolkit/RectTransform.h"
+#include "engine/toolkit/ScrollView.h"
 #include "engine/toolkit/SliderBar.h"
 #include "engine/toolkit/Text.h"
 #include "engine/toolkit/TextEntry.h"
@@ -87,6 +88,7 @@ void RegisterEngineClasses() {
              &ToggleSet::StaticClass(),
              &SliderBar::StaticClass(),
              &ChoiceBox::StaticClass(),
+             &ScrollView::StaticClass(),
              &ChoiceItem::StaticClass(),
              &TextEntry::StaticClass(),
              &LineRenderer::StaticClass(),

@@ -20,6 +20,7 @@
 #include "core/settings/GlobalPath.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/util/Text.h"
+#include "engine/object/Time.h"
 #include "update/UpgradeThread.h"
 #include "update/WebDownload.h"
 
@@ -170,6 +171,46 @@ bool UpgradeFiles::VX_checkfilefolder(const std::string& filePath, bool autoCrea
 void UpgradeFiles::VX_checkCacheFolder(const std::string& url) {
     std::error_code ec;
     fs::create_directories(url, ec);
+}
+
+void UpgradeFiles::VX_deletefile(const std::string& filefullpath) {
+    if (IsFile(filefullpath)) ::unlink(filefullpath.c_str());
+}
+
+void UpgradeFiles::VX_movefile(const std::string& _from, const std::string& _to) {
+    if (IsFile(_from)) Durable::Rename(_from, _to);
+}
+
+void UpgradeFiles::VX_copyfile(const std::string& _from, const std::string& _to) {
+    if (IsFile(_from)) Durable::WriteFile(_to, ReadText(_from));
+}
+
+bool UpgradeFiles::VX_copyfolder(const std::string& SourcePath, const std::string& DestinationPath, bool overwrite) {
+    try {
+        if (!fs::is_directory(SourcePath)) return true;
+        fs::create_directories(DestinationPath);
+        auto options = fs::copy_options::recursive |
+                       (overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing);
+        fs::copy(SourcePath, DestinationPath, options);
+        return true;
+    } catch (const std::exception& e) {
+        Debugger::VX_Exception(e);
+        return false;
+    }
+}
+
+void UpgradeFiles::VX_set_duration_start(const std::string& info) {
+    VX_logInfo(info);
+    m_start_mark_time = Pellor::Time::TickCount();
+}
+
+int32_t UpgradeFiles::VX_get_duration_over(const std::string& info) {
+    // The tick count wraps at 32 bits; the difference as unsigned is right across the wrap.
+    auto d = static_cast<int32_t>(static_cast<uint32_t>(Pellor::Time::TickCount()) -
+                                  static_cast<uint32_t>(m_start_mark_time));
+    int32_t ms = d < 0 ? (d == INT32_MIN ? INT32_MAX : -d) : d;
+    VX_logInfo(fmt::format("{0}  >>>  {1}", info, ms));
+    return ms;
 }
 
 int UpgradeFiles::VX_deleteCacheFolder(const std::string& di) {
@@ -358,21 +399,20 @@ int32_t UpgradeFiles::ApplyPackage(const std::string& archive, const std::string
     return 0;
 }
 
-int32_t UpgradeFiles::VX_install_patch_zip(const std::string& zipFilePath) {
-    VX_logInfo(fmt::format("install_patch_zip -- begin install zipfile : {0}", zipFilePath));
-    if (!IsFile(zipFilePath)) {
-        VX_logError(fmt::format("install_unzip -- zip file{0} not exist! ", zipFilePath));
+int32_t UpgradeFiles::VX_install_patch_zip(const std::string& ZipFilePath) {
+    VX_logInfo(fmt::format("install_patch_zip -- begin install zipfile : {0}", ZipFilePath));
+    if (!IsFile(ZipFilePath)) {
+        VX_logError(fmt::format("install_unzip -- zip file{0} not exist! ", ZipFilePath));
         return RET_ZIP_MISSING;
     }
     // Whatever an earlier attempt left goes; the archive (and the record of a package
     // being applied) stays.
-    EmptyCacheBut({FileNameOf(zipFilePath), kPendingFile});
+    EmptyCacheBut({FileNameOf(ZipFilePath), kPendingFile});
     const std::string unpack = UnpackDir();
-    int32_t r =
-        NKCore::NKFileExtract(zipFilePath.c_str(), unpack.c_str(), &VX_Event_UnZipFileProgress, &VX_Event_UnZipError);
+    int32_t r = NKCore::NKFileExtract(ZipFilePath.c_str(), unpack.c_str(), Handle_ExtractProgress, Handle_UnZipError);
     if (r != 0) {
         VX_logError(
-            fmt::format("install_unzip -- DLLImport.NKFileExtrac Failed retcode[{0}] zipfile[{1}]", r, zipFilePath));
+            fmt::format("install_unzip -- DLLImport.NKFileExtrac Failed retcode[{0}] zipfile[{1}]", r, ZipFilePath));
         return r;
     }
     VX_logInfo("install_patch_zip -- loading version");
@@ -392,7 +432,7 @@ int32_t UpgradeFiles::VX_install_patch_zip(const std::string& zipFilePath) {
     // From here on the persistent folder changes: the archive stays until the version is
     // written, and the record says which package to finish should this be cut off.
     if (!IsFile(PendingPath())) {
-        std::string record = FileNameOf(zipFilePath) + "\n";
+        std::string record = FileNameOf(ZipFilePath) + "\n";
         if (!Durable::WriteFile(PendingPath(), record)) {
             VX_logError("Cannot write the record of the package being applied");
             return RET_APPLY_FAILED;
@@ -627,13 +667,58 @@ Pellor::Routine UpgradeFiles::VX_IInstall(std::function<void(int32_t)> callback)
 
 int32_t UpgradeFiles::InstallArchive(const std::string& archive, const std::string& label) {
     const std::string root = PersistentDir();
-    int32_t r = NKCore::NKFileExtractLast(archive.c_str(), root.c_str(), kVersionFile, &VX_Event_UnZipFileProgress,
-                                          &VX_Event_UnZipError);
+    int32_t r = NKCore::NKFileExtractLast(archive.c_str(), root.c_str(), kVersionFile, Handle_ExtractProgress,
+                                          Handle_UnZipError);
     std::error_code ec;
     if (fs::exists(archive, ec)) fs::remove(archive, ec);
     VX_logInfo("Clean Install file in Cache");
     if (r != 0) VX_logError(fmt::format("{0} [{1}] \n{2}\n{3}", label, r, archive, root));
     return r;
+}
+
+void UpgradeFiles::VX_copyFileTo(const AssetDataBases::Info& fi, const std::string& toPath, int32_t bytekey) {
+    std::ifstream in(fi->path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + fi->path);
+    fs::create_directories(Durable::FolderOf(toPath));
+    std::ofstream out(toPath, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + toPath);
+    const auto mask = static_cast<uint8_t>(bytekey & 0xFF);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::vector<uint8_t> own;
+    uint8_t* bytes = s_FileByteBuffer.data();
+    if (size > 2048) {
+        own.resize(static_cast<size_t>(size));
+        bytes = own.data();
+    }
+    in.read(reinterpret_cast<char*>(bytes), size);
+    if (!in || in.gcount() != size) throw std::runtime_error("cannot read " + fi->path);
+    if (bytekey != 0)
+        for (std::streamoff i = 0; i < size; ++i) bytes[i] ^= mask;
+    out.write(reinterpret_cast<const char*>(bytes), size);
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + toPath);
+}
+
+void UpgradeFiles::VX_installAssetFiles(const std::vector<AssetDataBases::Info>& list, const std::string& dirPath,
+                                        int32_t bytekey, std::atomic<float>& count) {
+    const std::string root = NoSlash(dirPath);
+    std::vector<std::string> placed;
+    for (const AssetDataBases::Info& fi : list) {
+        if (aborted()) throw std::runtime_error("aborted");
+        if (!NKCore::IsSafeRelativeName(fi->absName.data(), fi->absName.size()))
+            throw std::runtime_error("refused asset path " + fi->absName);
+        std::string target = dirPath + fi->absName;
+        VX_copyFileTo(fi, target + ".tmp", bytekey);
+        placed.push_back(target);
+        count = count + 1.0f;
+    }
+    // One sync for all the copies, then the renames, then one for the folders.
+    if (!Durable::SyncFileSystem(root)) throw std::runtime_error("cannot sync " + root);
+    for (const std::string& t : placed)
+        if (!Durable::Rename(t + ".tmp", t)) throw std::runtime_error("cannot put " + t + " in place");
+    if (!Durable::SyncFileSystem(root)) throw std::runtime_error("cannot sync " + root);
 }
 
 int32_t UpgradeFiles::VX_threadInstallRaw(std::vector<AssetDataBases::Info> list) {
@@ -649,32 +734,12 @@ int32_t UpgradeFiles::VX_threadInstallRaw(std::vector<AssetDataBases::Info> list
     }
     VX_logInfo(fmt::format("Start to Install Raw Asset: {0} ", list.size()));
     const std::string root = PersistentDir();
-    const auto mask = static_cast<uint8_t>(key & 0xFF);
-    std::vector<std::string> placed;
-    for (const AssetDataBases::Info& fi : list) {
+    try {
+        VX_installAssetFiles(list, root + "/", key, m_CurProgress);
+    } catch (...) {
         if (aborted()) return RET_ABORTED;
-        if (!NKCore::IsSafeRelativeName(fi->absName.data(), fi->absName.size()))
-            throw std::runtime_error("refused asset path " + fi->absName);
-        std::string target = root + "/" + fi->absName;
-        std::ifstream in(fi->path, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + fi->path);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::runtime_error("cannot read " + fi->path);
-        if (key != 0)
-            for (char& c : bytes) c = static_cast<char>(static_cast<uint8_t>(c) ^ mask);
-        fs::create_directories(Durable::FolderOf(target));
-        std::ofstream out(target + ".tmp", std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + target);
-        placed.push_back(target);
-        m_CurProgress = m_CurProgress + 1.0f;
+        throw;
     }
-    // One sync for all the copies, then the renames, then one for the folders.
-    if (!Durable::SyncFileSystem(root)) throw std::runtime_error("cannot sync " + root);
-    for (const std::string& t : placed)
-        if (!Durable::Rename(t + ".tmp", t)) throw std::runtime_error("cannot put " + t + " in place");
-    if (!Durable::SyncFileSystem(root)) throw std::runtime_error("cannot sync " + root);
     const std::string shippedVersion = GlobalPath::RawPath() + kVersionFile;
     if (IsFile(shippedVersion) && !Durable::WriteFile(root + "/" + kVersionFile, ReadText(shippedVersion)))
         throw std::runtime_error("cannot write the installed version");
@@ -748,8 +813,8 @@ int32_t UpgradeFiles::VX_threadInstallOBB(const std::string& e) {
     VX_SetUpgradeInfo("Installing");
     VX_logInfo("running in thread -> start unzip obb file:" + path);
     const std::string root = PersistentDir();
-    int32_t r = NKCore::NKFileExtractLast(path.c_str(), root.c_str(), kVersionFile, &VX_Event_UnZipFileProgress,
-                                          &VX_Event_UnZipError);
+    int32_t r =
+        NKCore::NKFileExtractLast(path.c_str(), root.c_str(), kVersionFile, Handle_ExtractProgress, Handle_UnZipError);
     if (r != 0) {
         VX_logError(fmt::format("AppDLLImport.FileExtract Failed [{0}] \n{1}\n{2}", r, path, root));
         VX_logError(fmt::format("Can not Unzip OBB File In Path[{0}],Use Install Net Relpace", path));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/NKCore.h"
 #include "engine/routine/Routine.h"
 #include "resources/AssetDataBases.h"
 #include "update/UpgradeFileInfo.h"
@@ -56,7 +58,7 @@ public:
     Pellor::Routine VX_IUpgrade(std::function<int32_t()> job, std::function<void(bool)> callback);
     int32_t VX_thread_updatefile(std::vector<UpgradeFileInfo> list);
     int32_t VX_downloadzipfile(const std::string& url, const std::string& savefilepath);
-    int32_t VX_install_patch_zip(const std::string& zipFilePath);
+    int32_t VX_install_patch_zip(const std::string& ZipFilePath);
     static int32_t VX_wrapdicFilePatch(const std::string& path, PatchList& dicFilePatch);
     int32_t VX_handlepatchfile(const std::string& cachefolderPath, const std::string& filefolderPath,
                                const PatchList& dicUpdatePatch);
@@ -82,6 +84,15 @@ public:
     int32_t VX_threadInstallBase(const std::string& e);
     int32_t VX_threadInstallNet(const std::string& e);
     int32_t VX_threadInstallOBB(const std::string& e);
+    // Copies every entry to `dirPath` + its name, unscrambled with the low byte of `bytekey`,
+    // adding 1 to `count` after each file. Each copy goes to a temporary name first; once all
+    // are synced they are renamed into place, so a kill leaves no half-written file. Throws
+    // on any failure.
+    static void VX_installAssetFiles(const std::vector<AssetDataBases::Info>& list, const std::string& dirPath,
+                                     int32_t bytekey, std::atomic<float>& count);
+    // One file: copied unchanged when the key is 0, else every byte XORed with the key's low
+    // 8 bits. Small files go through the shared buffer.
+    static void VX_copyFileTo(const AssetDataBases::Info& fi, const std::string& toPath, int32_t bytekey);
 
     // ---- progress and info ----------------------------------------------------------------
     float Progress() const;
@@ -98,6 +109,16 @@ public:
     static bool VX_checkfilefolder(const std::string& filePath, bool autoCreate);
     static void VX_checkCacheFolder(const std::string& url);
     static int VX_deleteCacheFolder(const std::string& di);
+    // File helpers the framework itself does not use: each acts only when the source exists.
+    static void VX_deletefile(const std::string& filefullpath);
+    static void VX_movefile(const std::string& _from, const std::string& _to);
+    static void VX_copyfile(const std::string& _from, const std::string& _to);
+    // True when copied or when there is nothing to copy; an exception is logged and is false.
+    static bool VX_copyfolder(const std::string& SourcePath, const std::string& DestinationPath, bool overwrite);
+    // A stopwatch for the log: the first stores the tick count, the second logs and returns
+    // the milliseconds since.
+    void VX_set_duration_start(const std::string& info);
+    int32_t VX_get_duration_over(const std::string& info);
 
     // Quit: stops the running job at its next step (downloads are cancelled) and joins it.
     void VX_Abort();
@@ -123,6 +144,12 @@ private:
     std::function<int32_t()> InstallJob(std::string& label);
 
     static inline std::atomic<float> s_ProgresssZip{0.0f};
+    // The callbacks handed to the archive functions.
+    static inline const NKCore::DelegateMethodExtractProgress Handle_ExtractProgress = &VX_Event_UnZipFileProgress;
+    static inline const NKCore::DelegateMethodExtractError Handle_UnZipError = &VX_Event_UnZipError;
+    // Scratch of the raw copy for files of up to 2048 bytes; one raw job runs at a time.
+    static inline std::array<uint8_t, 4096> s_FileByteBuffer{};
+    int32_t m_start_mark_time = 0;
     static inline std::atomic<bool> s_Abort{false};
     // Swapped whole under a short lock; readers keep their copy alive while they read.
     mutable std::mutex m_SharedLock;

@@ -233,14 +233,20 @@ void UpgradeSystem::StartRoutine(Pellor::Routine r) { Pellor::Routines::Start(Ga
 void UpgradeSystem::VX_OnAwake() {
     if (!m_UpgradeView && s_MakeView) m_UpgradeView = s_MakeView();
     MessageSystem* bus = MessageSystem::VX_GetInstance();
-    bus->VX_AddListener(DefineEvent::E_MAIN_PRE_START, [this](const MessageArgs&) {
-        if (m_UpgradeView) m_UpgradeView->VX_ShowPreStart();
-    });
-    bus->VX_AddListener(DefineEvent::E_MAIN_START, [this](const MessageArgs&) {
-        if (m_UpgradeView) m_UpgradeView->VX_Close();
-    });
-    bus->VX_AddListener(DefineEvent::E_CLIENT_FIX, [this](const MessageArgs&) { VX_FixClient(); });
+    bus->VX_AddListener(DefineEvent::E_MAIN_PRE_START, [this](const MessageArgs& m) { VX_EventGameMainPreStart(m); });
+    bus->VX_AddListener(DefineEvent::E_MAIN_START, [this](const MessageArgs& m) { VX_EventGameMainStart(m); });
+    bus->VX_AddListener(DefineEvent::E_CLIENT_FIX, [this](const MessageArgs& m) { VX_EventFixClient(m); });
 }
+
+void UpgradeSystem::VX_EventGameMainPreStart(const MessageArgs&) {
+    if (m_UpgradeView) m_UpgradeView->VX_ShowPreStart();
+}
+
+void UpgradeSystem::VX_EventGameMainStart(const MessageArgs&) {
+    if (m_UpgradeView) m_UpgradeView->VX_Close();
+}
+
+void UpgradeSystem::VX_EventFixClient(const MessageArgs&) { VX_FixClient(); }
 
 void UpgradeSystem::VX_OnUpdate() {
     if (m_UpgradeView) m_UpgradeView->VX_Update(m_UpgradeFiles->Progress(), m_UpgradeFiles->UpgradeInfo());

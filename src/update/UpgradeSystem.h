@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/frame/HandleSingleton.h"
+#include "core/message/MessageSystem.h"
 #include "engine/routine/Routine.h"
 #include "update/IUpgradeView.h"
 #include "update/UpgradeFileInfo.h"
@@ -58,6 +59,10 @@ public:
     static std::string VX_GetLocalResVersion();
     void VX_FixClient();
     static void VX_Uninstall();
+    // The message listeners added on wake; they ignore the arguments.
+    void VX_EventGameMainPreStart(const MessageArgs& args);  // shows the pre-start view
+    void VX_EventGameMainStart(const MessageArgs& args);     // closes the upgrade views
+    void VX_EventFixClient(const MessageArgs& args);         // asks for a repair
     static std::string VX_GetUpgradeFileURL(const std::string& head);
 
     // ---- the version file -----------------------------------------------------------------

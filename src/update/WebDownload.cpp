@@ -7,10 +7,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/log/Debugger.h"
 #include "core/util/Text.h"
+#include "engine/object/Component.h"
 #include "engine/web/Http.h"
 
 namespace Varnix {
@@ -68,7 +72,8 @@ void WebDownload::VX_DebugLog(const std::string& message) const {
     if (m_ShowLog) Debugger::VX_Log(message);
 }
 
-int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort) {
+int32_t WebDownload::Prepare(bool isCont, int& fd, Pellor::HttpRequest& req) {
+    fd = -1;
     m_FileName = VX_ParseFileName(m_Url);
     m_RangeSent = false;
     if (m_FileName.empty()) {
@@ -79,17 +84,18 @@ int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort
     struct stat st {};
     bool append = isCont && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     m_CurrentLength = append ? static_cast<int64_t>(st.st_size) : 0;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0) {
         m_ErrMsg = "open out stream error";
         return m_RetCode = RET_OPEN_FAILED;
     }
     if (!Text::StartsWith(m_Url, "http://") && !Text::StartsWith(m_Url, "https://")) {
         ::close(fd);
+        fd = -1;
         m_ErrMsg = "create web request error " + m_Url;
         return m_RetCode = RET_BAD_REQUEST;
     }
-    Pellor::HttpRequest req;
+    req = {};
     req.url = m_Url;
     req.connectTimeoutSeconds = kResponseTimeout;
     req.stallSeconds = kReadTimeout;
@@ -97,6 +103,14 @@ int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort
         req.rangeFrom = m_CurrentLength;
         m_RangeSent = true;
     }
+    return 0;
+}
+
+int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort) {
+    int fd = -1;
+    Pellor::HttpRequest req;
+    if (int32_t r = Prepare(isCont, fd, req); r != 0) return r;
+    const std::string path = savedFile();
 
     // The sink runs on the web worker; this thread waits for the transfer to end, so the
     // fields it writes are read only after that (the lengths are atomic for the main thread).
@@ -175,6 +189,222 @@ int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort
         VX_DebugLog(fmt::format("status code {0}", r.status));
     }
     return m_RetCode;
+}
+
+// ---- the frame-driven form ------------------------------------------------------------
+
+// Body bytes in flight from the web worker to the routine, in pieces as they arrived.
+struct WebDownload::BodyQueue {
+    std::mutex lock;
+    std::deque<std::vector<uint8_t>> pieces;
+    size_t offset = 0;  // into the first piece
+    size_t queued = 0;
+    bool ended = false;    // the transfer is over: no more bytes will come
+    bool refused = false;  // the routine is gone: drop the rest
+
+    // Up to `max` bytes into `out`; the number taken.
+    size_t Read(uint8_t* out, size_t max) {
+        std::lock_guard g(lock);
+        size_t n = 0;
+        while (n < max && !pieces.empty()) {
+            std::vector<uint8_t>& front = pieces.front();
+            size_t take = std::min(max - n, front.size() - offset);
+            std::memcpy(out + n, front.data() + offset, take);
+            n += take;
+            offset += take;
+            if (offset == front.size()) {
+                pieces.pop_front();
+                offset = 0;
+            }
+        }
+        queued -= n;
+        return n;
+    }
+    bool Ended() {
+        std::lock_guard g(lock);
+        return ended && pieces.empty();
+    }
+    size_t Queued() {
+        std::lock_guard g(lock);
+        return queued;
+    }
+};
+
+WebDownload::~WebDownload() {
+    if (m_Transfer) m_Transfer->Cancel();
+}
+
+void WebDownload::VX_CallBack_Resp(const Pellor::HttpResponse& response, AsyncStruct& state) {
+    WebDownload* d = state.downloader;
+    // Exactly one of this callback and the routine's give-up takes the outcome.
+    bool waiting = true;
+    if (!d->m_isWaitingResponse.compare_exchange_strong(waiting, false)) return;
+    if (response.result != Pellor::HttpResult::Ok) {
+        d->VX_DebugLog(response.error);
+        d->m_ErrMsg = response.error;
+        d->m_RetCode = RET_NO_ANSWER;
+    } else if (response.status != 200 && response.status != 206) {
+        d->m_ErrMsg = fmt::format("HTTP status {0}", response.status);
+        d->VX_DebugLog(d->m_ErrMsg);
+        d->m_RetCode = response.status;
+    } else {
+        auto head = std::make_shared<Pellor::HttpResponse>();
+        head->result = response.result;
+        head->status = response.status;
+        head->headers = response.headers;
+        d->m_Response = std::move(head);
+    }
+    d->m_HasResponse.store(true, std::memory_order_release);
+}
+
+Pellor::Routine WebDownload::VX_AsyncGetResp(std::shared_ptr<AsyncStruct> state) {
+    VX_DebugLog("begin Get Response");
+    m_Response.reset();
+    m_HasResponse = false;
+    m_isWaitingResponse = true;
+    std::shared_ptr<BodyQueue> body = state->body;
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    // The callback sees the response at its first body bytes, or at the end of a transfer
+    // without any. Both run on the web worker.
+    // Under the queue's lock, so that once the routine has refused the rest (it is gone), the
+    // callback no longer reaches the downloader.
+    // Body bytes mean an answer has come: the head a sink sees is not yet marked complete.
+    auto respond = [state, taken](const Pellor::HttpResponse& r, bool answered) {
+        std::lock_guard g(state->body->lock);
+        if (state->body->refused || taken->exchange(true)) return;
+        if (!answered) return VX_CallBack_Resp(r, *state);
+        Pellor::HttpResponse head;
+        head.result = Pellor::HttpResult::Ok;
+        head.status = r.status;
+        head.headers = r.headers;
+        VX_CallBack_Resp(head, *state);
+    };
+    auto sink = [body, respond](const Pellor::HttpResponse& head, const uint8_t* data, size_t n) {
+        respond(head, true);
+        std::lock_guard g(body->lock);
+        if (body->refused) return false;
+        if (head.status != 200 && head.status != 206) return true;  // an error page
+        body->pieces.emplace_back(data, data + n);
+        body->queued += n;
+        return true;
+    };
+    auto done = [body, respond](const Pellor::HttpResponse& r) {
+        respond(r, false);
+        std::lock_guard g(body->lock);
+        body->ended = true;
+    };
+    m_Transfer = Pellor::Web::Send(state->request, done, sink);
+    for (int checks = 1; checks <= 20; ++checks) {
+        co_await Pellor::RealSeconds{0.5f};
+        if (m_HasResponse.load(std::memory_order_acquire)) break;
+        VX_DebugLog(fmt::format("checking {0} : {1}", m_isWaitingResponse.load() ? "True" : "False", checks));
+    }
+    if (m_isWaitingResponse.exchange(false)) {
+        // Given up: nothing took the outcome, and a late response is dropped.
+        if (m_RetCode == 0) {
+            m_RetCode = 401;
+            m_ErrMsg = "Wait Response Time Out";
+        }
+    } else {
+        // The callback took it; it publishes right after clearing the flag.
+        while (!m_HasResponse.load(std::memory_order_acquire)) std::this_thread::yield();
+        if (m_Response) VX_DebugLog("Get Response success");
+    }
+}
+
+Pellor::Routine WebDownload::VX_BeginDownLoad(Pellor::Behaviour* Parent, bool isCont) {
+    int fd = -1;
+    auto state = std::make_shared<AsyncStruct>();
+    state->downloader = this;
+    state->body = std::make_shared<BodyQueue>();
+    if (Prepare(isCont, fd, state->request) != 0) co_return;
+    // Whatever ends the routine (its end, a stop, its behaviour's destruction) closes the
+    // file and cancels the transfer.
+    struct Cleanup {
+        WebDownload* d;
+        int& fd;
+        std::shared_ptr<BodyQueue> body;
+        ~Cleanup() {
+            if (fd >= 0) ::close(fd);
+            {
+                std::lock_guard g(body->lock);
+                body->refused = true;
+            }
+            if (d->m_Transfer) d->m_Transfer->Cancel();
+            d->m_Transfer.reset();
+        }
+    } cleanup{this, fd, state->body};
+
+    Pellor::RoutineId wait = Pellor::Routines::Start(Parent, VX_AsyncGetResp(state));
+    co_await Pellor::WaitRoutine{wait};
+    std::shared_ptr<const Pellor::HttpResponse> head = m_Response;
+    if (!head) {
+        VX_DebugLog("Get Response Error");
+        co_return;
+    }
+    bool ranged = head->status == 206 && Header(head->headers, "Content-Range");
+    int64_t resumedAt = m_CurrentLength;
+    if (m_RangeSent && !ranged) {
+        VX_DebugLog("server do not support continues download");
+        m_CurrentLength = 0;
+        resumedAt = 0;
+        if (::ftruncate(fd, 0) != 0) {
+            m_RetCode = RET_READ_FAILED;
+            m_ErrMsg = "cannot write " + savedFile();
+            co_return;
+        }
+    }
+    int64_t cl = ContentLength(head->headers);
+    m_Length = cl < 0 ? -1 : cl + (ranged ? resumedAt : 0);
+    VX_DebugLog(fmt::format("total count is : {0}", m_Length.load()));
+    std::shared_ptr<BodyQueue> body = state->body;
+    if (!body) {
+        m_RetCode = RET_NO_STREAM;
+        m_ErrMsg = "Get Response Stream Error";
+        co_return;
+    }
+    std::vector<uint8_t> buffer(m_ReadBufferSize);
+    while (true) {
+        // One read a frame; more only while the queue holds more than a few reads, so that a
+        // fast network cannot pile the body up in memory.
+        do {
+            size_t n = body->Read(buffer.data(), buffer.size());
+            if (n == 0) break;
+            const uint8_t* p = buffer.data();
+            size_t left = n;
+            while (left > 0) {
+                ssize_t w = ::write(fd, p, left);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    m_RetCode = RET_READ_FAILED;
+                    m_ErrMsg = "cannot write " + savedFile();
+                    VX_DebugLog(m_ErrMsg);
+                    co_return;
+                }
+                p += w;
+                left -= static_cast<size_t>(w);
+            }
+            m_CurrentLength += static_cast<int64_t>(n);
+            VX_DebugLog(fmt::format("current : {0} total downloaded : {1}", n, m_CurrentLength.load()));
+        } while (body->Queued() > 4 * buffer.size());
+        if (body->Ended()) break;
+        co_await Pellor::NextFrame{};
+    }
+    // The transfer may have ended without its whole body (a cut connection, a time-out).
+    bool synced = ::fsync(fd) == 0;
+    bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (!synced || !closed) {
+        m_RetCode = RET_READ_FAILED;
+        m_ErrMsg = "cannot write " + savedFile();
+        co_return;
+    }
+    VX_DebugLog(fmt::format("downloaded ended : {0} total : {1}", m_CurrentLength.load(), m_Length.load()));
+    if (m_Length != m_CurrentLength) {
+        m_RetCode = head->status;
+        m_ErrMsg = "download interrupted";
+        VX_DebugLog(fmt::format("status code {0}", head->status));
+    }
 }
 
 }  // namespace Varnix

@@ -2,12 +2,22 @@
 // by an earlier attempt with a byte range. The hot update's jobs make one per attempt and
 // run its blocking form on their worker thread; the main thread reads the progress while
 // it runs, so the lengths and the speed are atomic. The body is streamed to the file, so a
-// download of any size keeps one buffer in memory.
+// download of any size keeps one buffer in memory. The frame-driven form runs as a routine
+// on the main thread instead: it waits for the response with a time limit, then writes one
+// read of the body a frame.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/web/Http.h"
+
+namespace Pellor {
+class Behaviour;
+}
 
 namespace Varnix {
 
@@ -26,10 +36,27 @@ public:
     static constexpr float kReadTimeout = 300.0f;
 
     WebDownload() = default;
+    ~WebDownload();
+
+    // What the frame-driven form hands to its response callback. `body` carries the bytes
+    // from the web worker to the routine.
+    struct BodyQueue;
+    struct AsyncStruct {
+        WebDownload* downloader = nullptr;
+        Pellor::HttpRequest request;
+        std::shared_ptr<BodyQueue> body;
+    };
 
     void VX_download(std::string Url, std::string SavePath, bool ShowLog);
     // The blocking download. `abort`, when given and set, cancels it (quit).
     int32_t VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort = nullptr);
+    // The frame-driven download, a routine to start on `Parent`; read the result from
+    // VX_GetRetCode() once it has ended. Stopping it cancels the transfer.
+    Pellor::Routine VX_BeginDownLoad(Pellor::Behaviour* Parent, bool isCont);
+    // Begins the request and checks every half second, twenty times at most, for its response.
+    Pellor::Routine VX_AsyncGetResp(std::shared_ptr<AsyncStruct> state);
+    // On the web worker: takes the response when the routine still waits for it.
+    static void VX_CallBack_Resp(const Pellor::HttpResponse& response, AsyncStruct& state);
 
     float Progress() const;
     float Speed() const { return m_Speed.load(std::memory_order_relaxed); }
@@ -47,6 +74,9 @@ public:
 
 private:
     void VX_DebugLog(const std::string& message) const;
+    // Steps shared by both forms: the file name, the output file and the request. A result
+    // other than 0 ends the download; `fd` is open only on success.
+    int32_t Prepare(bool isCont, int& fd, Pellor::HttpRequest& request);
 
     std::string m_Url;
     std::string m_SavePath;
@@ -58,6 +88,11 @@ private:
     int32_t m_RetCode = 0;
     std::atomic<float> m_Speed{-1.0f};
     bool m_RangeSent = false;
+    // The frame-driven form: the response (status and headers), handed over by the callback.
+    std::shared_ptr<const Pellor::HttpResponse> m_Response;
+    std::atomic<bool> m_isWaitingResponse{false};
+    std::atomic<bool> m_HasResponse{false};
+    std::shared_ptr<Pellor::WebTransfer> m_Transfer;
 };
 
 }  // namespace Varnix

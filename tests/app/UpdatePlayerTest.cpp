@@ -28,11 +28,19 @@ void Write(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+// `diskBudget` at 0 or above: the disk is full after that many bytes (see FullDisk.cpp).
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, int64_t diskBudget = -1) {
     pid_t pid = fork();
     if (pid == 0) {
         freopen(out.c_str(), "w", stdout);
         freopen(err.c_str(), "w", stderr);
+        if (diskBudget >= 0) {
+            setenv("LD_PRELOAD", VARNIX_FULL_DISK, 1);
+            setenv("VARNIX_DISK_BUDGET", std::to_string(diskBudget).c_str(), 1);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            std::string opts = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", opts.c_str(), 1);
+        }
         std::vector<std::string> copy = args;
         std::vector<char*> argv;
         std::string bin = VARNIX_BINARY;
@@ -48,6 +56,19 @@ int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+// Waits at most `seconds`, then kills; the status, or -1 when it had to be killed.
+int WaitAtMost(pid_t pid, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (pid > 0) kill(pid, SIGKILL);
+    Wait(pid);
+    return -1;
 }
 
 // Every file under a folder with its bytes, the player's own records left out.
@@ -195,5 +216,39 @@ TEST_F(UpdatePlayer, KilledAtRandomMomentsTheNextStartEndsAsAnUndisturbedRun) {
             ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
             ASSERT_EQ(Snapshot(data), want) << "after kill " << k << "\n" << Read(dir / "kerr.txt");
         }
+    }
+}
+
+// The disk fills up at random points of install and update: the player never crashes, and
+// once there is room again the next start ends where an undisturbed one does, byte for
+// byte. VARNIX_FULL_DISKS sets the count (default 10). A player that met the full disk waits
+// for the user to retry, so it is stopped after a few seconds.
+TEST_F(UpdatePlayer, WithTheDiskFullAtRandomPointsTheNextStartEndsAsAnUndisturbedRun) {
+    const char* env = std::getenv("VARNIX_FULL_DISKS");
+    const int runs = env ? std::atoi(env) : 10;
+    fs::path v1 = Pack(Project(1, "base")), v2 = Pack(Project(2, "base"));
+    Patch(v1, v2);
+    fs::path reference = dir / "reference";
+    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+    const auto want = Snapshot(reference);
+    // The budgets spread over what the install and the update write: the installed files,
+    // the archives they came from and the temporary copies.
+    int64_t written = 0;
+    for (const auto& [name, bytes] : want) written += static_cast<int64_t>(bytes.size());
+    written = written * 3 + static_cast<int64_t>(fs::file_size(v1 / "app.zip"));
+    std::mt19937 rng(4242);
+    fs::path data = dir / "data";
+    for (int k = 0; k < runs; ++k) {
+        fs::remove_all(data);
+        if (k % 3 == 2) {  // installed, the update still to come
+            ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0);
+            Write(data / "res_version.txt", "1");
+        }
+        const int64_t budget = static_cast<int64_t>(rng() % static_cast<uint64_t>(written));
+        int status = WaitAtMost(Spawn(RunArgs(v1, data), dir / "fout.txt", dir / "ferr.txt", budget), 5);
+        EXPECT_TRUE(status == -1 || status < 128) << "budget " << budget << " ended by a signal\n"
+                                                  << Read(dir / "ferr.txt");
+        ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+        ASSERT_EQ(Snapshot(data), want) << "after a full disk at " << budget << " bytes\n" << Read(dir / "ferr.txt");
     }
 }

@@ -1,7 +1,11 @@
 // The hot update below the player: reading the version file and the patch list, choosing
 // packages, and the package job against a real static server (ranges, 416, hashes,
 // hostile lists, a package cut off half-way).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
@@ -241,6 +245,48 @@ TEST_F(PackageJob, ACutDownloadResumesWithARangeAndAStaleOneStartsAgain) {
     EXPECT_EQ(files.VX_thread_updatefile({Package(sha)}), 0);
     EXPECT_NE(server->log().find("\" 416 "), std::string::npos);
     ExpectApplied();
+}
+
+// The frame-driven form against the same server: fresh, continued with a range, already
+// complete (416), missing, not http, nobody listening, and a server that never answers.
+TEST_F(PackageJob, TheFrameDrivenDownloadResumesAndReportsEachFailure) {
+    MakePackage();
+    const std::string whole = Read(www / "res-101.zip");
+    const fs::path folder = tmp.path() / "dl";
+    fs::create_directories(folder);
+    auto run = [&](const std::string& url, bool isCont) {
+        WebDownload d;
+        d.VX_download(url, folder.string(), false);
+        RunToEnd(d.VX_BeginDownLoad(nullptr, isCont));
+        return std::make_pair(d.VX_GetRetCode(), d.VX_GetErrMsg());
+    };
+    const std::string url = server->url() + "/res-101.zip";
+    EXPECT_EQ(run(url, false), std::make_pair(0, std::string()));
+    EXPECT_EQ(Read(folder / "res-101.zip"), whole);
+    WriteFile(folder / "res-101.zip", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(run(url, true).first, 0);
+    EXPECT_EQ(Read(folder / "res-101.zip"), whole);
+    EXPECT_NE(server->log().find("\" 206 "), std::string::npos);
+    EXPECT_EQ(run(url, true).first, 416) << "complete already";
+    EXPECT_EQ(Read(folder / "res-101.zip"), whole);
+    EXPECT_EQ(run(server->url() + "/none.zip", false).first, 404);
+    EXPECT_EQ(
+        run("ftp://127.0.0.1/x.zip", false),
+        std::make_pair(WebDownload::RET_BAD_REQUEST, std::string("create web request error ftp://127.0.0.1/x.zip")));
+
+    // A port nobody listens on, then one that takes the connection and never answers.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x.zip";
+    EXPECT_EQ(run(silent, false).first, WebDownload::RET_NO_ANSWER) << "bound, not listening";
+    ASSERT_EQ(::listen(s, 4), 0);
+    EXPECT_EQ(run(silent, false), std::make_pair(401, std::string("Wait Response Time Out")));
+    ::close(s);
 }
 
 TEST_F(PackageJob, AnArchiveThatDoesNotMatchItsHashIsDeletedAndFails) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/render/Texture.h"
 #include "support/StaticServer.h"
 
 namespace fs = std::filesystem;
@@ -251,4 +252,64 @@ TEST_F(UpdatePlayer, WithTheDiskFullAtRandomPointsTheNextStartEndsAsAnUndisturbe
         ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
         ASSERT_EQ(Snapshot(data), want) << "after a full disk at " << budget << " bytes\n" << Read(dir / "ferr.txt");
     }
+}
+
+// A slow server: while the package comes, screenshots of the upgrade view show its bar's
+// fill (the amber of the built-in view) growing through several widths.
+TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
+    server.reset();
+    server = std::make_unique<TestSupport::StaticServer>(dir / "www", dir / "nginx", 400000);
+    fs::path p1 = Project(1, "raw"), p2 = Project(2, "raw");
+    // About a megabyte that does not compress: the download takes a few seconds.
+    std::mt19937 rng(7);
+    std::string blob = "return [[";
+    for (int i = 0; i < 1200000; ++i) blob += static_cast<char>('A' + rng() % 52);
+    Write(p2 / "Runtimes/Lua/work/blob.lua", blob + "]]\n");
+    fs::path v1 = Pack(p1), v2 = Pack(p2);
+    Patch(v1, v2);
+    std::ofstream input(dir / "input.txt");
+    const int shots = 40;
+    for (int i = 0; i < shots; ++i)
+        input << "wait 8\nscreenshot " << (dir / ("bar" + std::to_string(i) + ".png")).string() << "\n";
+    input << "quit\n";
+    input.close();
+    std::vector<std::string> args = {"run",
+                                     v1.string(),
+                                     "--headless",
+                                     "--realtime",
+                                     "--draw",
+                                     "--data",
+                                     (dir / "data").string(),
+                                     "--input",
+                                     (dir / "input.txt").string()};
+    EXPECT_EQ(WaitAtMost(Spawn(args, dir / "out.txt", dir / "err.txt"), 60), 0) << Read(dir / "err.txt");
+    std::vector<int> widths;
+    for (int i = 0; i < shots; ++i) {
+        std::string bytes = Read(dir / ("bar" + std::to_string(i) + ".png"));
+        auto picture =
+            Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!picture) continue;
+        // The widest amber row is the fill's width.
+        int widest = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            int row = 0;
+            for (int x = 0; x < picture->width(); ++x) {
+                Pellor::Color32 c = picture->GetPixel32(x, y);
+                row += std::abs(c.r - 245) < 14 && std::abs(c.g - 184) < 14 && std::abs(c.b - 66) < 14;
+            }
+            widest = std::max(widest, row);
+        }
+        if (widest > 0) widths.push_back(widest);
+    }
+    std::string seen;
+    for (int w : widths) seen += std::to_string(w) + " ";
+    ASSERT_GE(widths.size(), 4u) << "the bar was shown in few screenshots: " << seen << Read(dir / "err.txt");
+    // The install fills the bar first; the update's download starts it again from the left.
+    size_t from = 0;
+    for (size_t i = 1; i < widths.size(); ++i)
+        if (widths[i] < widths[i - 1]) from = i;
+    int rises = 0;
+    for (size_t i = from + 1; i < widths.size(); ++i) rises += widths[i] > widths[i - 1];
+    EXPECT_GE(rises, 3) << "the bar rose through several widths: " << seen;
+    EXPECT_NE(Read(dir / "out.txt").find("game: v2"), std::string::npos) << Read(dir / "err.txt");
 }

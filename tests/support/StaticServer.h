@@ -33,8 +33,10 @@ class StaticServer {
 public:
     static bool Available() { return std::filesystem::exists("/usr/sbin/nginx"); }
 
-    // Serves `root`; `work` holds the configuration, logs and pid file.
-    StaticServer(const std::filesystem::path& root, const std::filesystem::path& work) : m_Work(work) {
+    // Serves `root`; `work` holds the configuration, logs and pid file. `bytesPerSecond`
+    // above 0 slows every answer down to that rate.
+    StaticServer(const std::filesystem::path& root, const std::filesystem::path& work, int64_t bytesPerSecond = 0)
+        : m_Work(work) {
         std::filesystem::create_directories(work);
         m_Port = FreeLoopbackPort();
         std::ofstream(work / "nginx.conf")
@@ -48,7 +50,8 @@ public:
             << " fastcgi_temp_path " << work.string() << ";\n"
             << " uwsgi_temp_path " << work.string() << ";\n"
             << " scgi_temp_path " << work.string() << ";\n"
-            << " server { listen 127.0.0.1:" << m_Port << "; root " << root.string() << "; } }\n";
+            << " server { listen 127.0.0.1:" << m_Port << "; root " << root.string() << ";"
+            << (bytesPerSecond > 0 ? " limit_rate " + std::to_string(bytesPerSecond) + ";" : std::string()) << " } }\n";
         m_Pid = fork();
         if (m_Pid == 0) {
             execl("/usr/sbin/nginx", "nginx", "-c", (work / "nginx.conf").c_str(), "-p", work.c_str(), nullptr);

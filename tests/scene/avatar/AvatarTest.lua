@@ -187,6 +187,49 @@ case("a clip table authored as a data asset reads back as an array of records", 
   frames(2)
 end)
 
+case("a hero with a blade walks round a row of crates through the exact turning cells", function()
+  local map = ents:Create("map_walk")
+  map:LoadSceneElementLayout("layout_walk")
+  local nav = Varnix.NavigateManager.GetInstance()
+  local h = hero(map:GetGridPosition(4, 1))
+  h.markPoint:AddWidget(ents:Create("wpn_blade"), "hand", "blade")
+  h.animator:Play("idle")
+  local turns = {}
+  nav:FindingPath(map, turns, 4, 1, 4, 8)
+  expect_true(#turns > 2, "the row of crates is gone round: " .. #turns .. " points")
+  local target = map:GetGridPosition(4, 8) + Vector3(0.2, 0, 0.1)
+  local arrived = false
+  -- With no arrival radius a point is reached only by standing on it.
+  h.motion.distanceBounds = 0
+  expect(nav:NavigateAvatarTo(h, map, target, 0.05, function() arrived = true end), true)
+  -- Looking down at the board, for the screenshot.
+  local cam = Pellor.SceneObject.Find("Scene Camera")
+  cam.transform.position = Vector3(0, 13, -7)
+  cam.transform.eulerAngles = Vector3(60, 0, 0)
+  local nearest = {}
+  for i = 1, #turns do nearest[i] = 1e9 end
+  local walls = { ["2,4"] = 1, ["3,4"] = 1, ["4,4"] = 1, ["5,4"] = 1, ["6,4"] = 1, ["7,4"] = 1, ["5,6"] = 1, ["4,6"] = 1 }
+  local shot = false
+  wait_for(function()
+    local p = h.transform.position
+    -- The middle turning cells are the grid's; the ends are the hero's own start and target.
+    for i = 2, #turns - 1 do nearest[i] = math.min(nearest[i], (p - turns[i]).magnitude) end
+    local c = map:GetGridPoint(p)
+    expect_true(not walls[math.floor(c.x + 0.5) .. "," .. math.floor(c.y + 0.5)], "never on a crate's cell")
+    if not shot and nearest[2] < 0.01 then
+      shot = true
+      Pellor.Device.Send("screenshot " .. Varnix.GlobalPath.PersistentPath .. "/walk.png")
+    end
+    return arrived
+  end, 900, "the arrival")
+  for i = 2, #turns - 1 do expect_true(nearest[i] < 1e-3, "turning cell " .. i .. " passed at " .. nearest[i]) end
+  expect_near((h.transform.position - target).magnitude, 0, 1e-3, "exactly at the target")
+  expect_true(h.markPoint:GetWidgetObject("hand", "blade") ~= nil, "the blade is still in hand")
+  h:Release()
+  map:Release()
+  frames(2)
+end)
+
 case("every member of the parts survives junk on a live character, inside and out of its steps", function()
   local h, other = hero(Vector3(0, 0, 0)), ents:Create("monster")
   local nan = 0 / 0

@@ -100,6 +100,7 @@ void Transform::MarkDirty() {
     if (m_WorldDirty) return;
     m_WorldDirty = true;
     ++s_WorldWrites;
+    if (m_Watchers > 0) s_StaleWatched.emplace_back(this);
     for (Transform* c : m_Children) c->MarkDirty();
 }
 

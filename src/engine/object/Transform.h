@@ -72,6 +72,14 @@ public:
     // Counts the placements that became stale anywhere: a system that mirrors world
     // placements (physics) reads them again only when this moved.
     static uint64_t worldWrites() { return s_WorldWrites; }
+    // A system that mirrors this placement (a physics body) watches it: each time its
+    // placement goes stale it is listed once in `staleWatched`, which the system empties
+    // when it reads the placements again. So that system reads only what moved.
+    void AddWatch() { ++m_Watchers; }
+    void RemoveWatch() {
+        if (m_Watchers > 0) --m_Watchers;
+    }
+    static std::vector<Ref<Transform>>& staleWatched() { return s_StaleWatched; }
 
 protected:
     void MarkDirty();
@@ -91,6 +99,8 @@ private:
     Vector3 m_EulerHint;
     bool m_EulerHintValid = false;
     static inline uint64_t s_WorldWrites = 0;
+    uint32_t m_Watchers = 0;
+    static inline std::vector<Ref<Transform>> s_StaleWatched;
 };
 
 }  // namespace Pellor

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "engine/object/Engine.h"
@@ -19,8 +20,39 @@ namespace Pellor {
 namespace {
 
 // Bullet's allocations go through operator new, so that they are counted with ours.
-void* BulletAlloc(size_t n) { return ::operator new(n); }
-void BulletFree(void* p) { ::operator delete(p); }
+// Bullet allocates its tree nodes one at a time as moving objects pass between its trees,
+// so a busy world would allocate every step. Small blocks are recycled instead: the pool
+// grows to the most ever in use and then serves every request from its free list. A block
+// is marked in a header before it with whether it is one of the pool's.
+constexpr size_t kSmallBlock = 128, kBlockHeader = 16;
+std::mutex g_BlockLock;
+void* g_FreeBlocks = nullptr;  // linked through each free block's first bytes
+
+void* BulletAlloc(size_t n) {
+    bool small = n <= kSmallBlock;
+    if (small) {
+        std::lock_guard lock(g_BlockLock);
+        if (void* p = g_FreeBlocks) {
+            g_FreeBlocks = *static_cast<void**>(p);
+            return p;
+        }
+    }
+    auto* b = static_cast<char*>(::operator new((small ? kSmallBlock : n) + kBlockHeader));
+    *reinterpret_cast<size_t*>(b) = small ? 1 : 0;
+    return b + kBlockHeader;
+}
+
+void BulletFree(void* p) {
+    if (!p) return;
+    char* b = static_cast<char*>(p) - kBlockHeader;
+    if (*reinterpret_cast<size_t*>(b) == 0) {
+        ::operator delete(b);
+        return;
+    }
+    std::lock_guard lock(g_BlockLock);
+    *static_cast<void**>(p) = g_FreeBlocks;
+    g_FreeBlocks = p;
+}
 
 // How close to a surface a ray's origin counts as on it: a reflection restarts from a hit
 // point that float rounding may put a hair inside or outside.
@@ -199,7 +231,6 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase* broadphase;
     btCollisionWorld* world;
     std::vector<Body> bodies;
-    uint64_t seenWrites = ~uint64_t{0};
     bool anyDirty = false;
     // Whether the trigger pairs may differ from the last step's: something was placed anew,
     // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
@@ -219,6 +250,10 @@ struct PhysicsWorld::Impl {
         config = new btDefaultCollisionConfiguration();
         dispatcher = new btCollisionDispatcher(config);
         broadphase = new btDbvtBroadphase();
+        // A moving object's box in the tree reaches ahead of it along its motion, so that
+        // it is put into the tree again only every few steps rather than at each one. Every
+        // query tests the exact shapes of what the tree gives it.
+        broadphase->m_prediction = 1;
         world = new btCollisionWorld(dispatcher, broadphase, config);
     }
 
@@ -298,14 +333,26 @@ struct PhysicsWorld::Impl {
         b.shapeDirty = false;
     }
 
+    // Places again the bodies whose transforms moved since the last call (the transforms
+    // list themselves as they go stale), or every body after a shape changed.
     void Sync() {
-        uint64_t writes = Transform::worldWrites();
-        if (writes == seenWrites && !anyDirty) return;
-        seenWrites = writes;
-        anyDirty = false;
-        for (Body& b : bodies) Place(b, false);
-        // Reading matrices cleaned them; a write from here on counts again.
-        seenWrites = Transform::worldWrites();
+        std::vector<Ref<Transform>>& stale = Transform::staleWatched();
+        if (anyDirty) {
+            anyDirty = false;
+            stale.clear();
+            for (Body& b : bodies) Place(b, false);
+            return;
+        }
+        // Placing reads matrices, which may list nothing new; but a body's own callbacks
+        // never run here, so the list only shrinks.
+        for (size_t i = 0; i < stale.size(); ++i) {
+            Transform* t = stale[i].Get();
+            if (!t) continue;
+            for (Component* c : t->sceneObject()->components())
+                if (auto* col = dynamic_cast<Collider*>(c); col && col->m_Slot >= 0)
+                    Place(bodies[static_cast<size_t>(col->m_Slot)], false);
+        }
+        stale.clear();
     }
 
     void Forget(uint32_t serial) {
@@ -337,6 +384,7 @@ size_t PhysicsWorld::colliderCount() const { return m->bodies.size(); }
 void PhysicsWorld::Add(Collider* c) {
     if (!c || c->m_Slot >= 0) return;
     c->m_Slot = static_cast<int32_t>(m->bodies.size());
+    if (Transform* t = c->transform()) t->AddWatch();
     Impl::Body b;
     b.collider = c;
     b.object = new btCollisionObject();
@@ -347,6 +395,7 @@ void PhysicsWorld::Add(Collider* c) {
 
 void PhysicsWorld::Remove(Collider* c) {
     if (!c || c->m_Slot < 0) return;
+    if (Transform* t = c->transform()) t->RemoveWatch();
     size_t i = static_cast<size_t>(c->m_Slot);
     Impl::Body& b = m->bodies[i];
     if (b.inWorld) m->world->removeCollisionObject(b.object);
@@ -640,7 +689,10 @@ void PhysicsWorld::Step() {
     if (!m->triggersStale && m->seenLayerWrites == SceneObject::layerWrites()) return;  // at rest: the same pairs
     m->triggersStale = false;
     m->seenLayerWrites = SceneObject::layerWrites();
-    m->world->getBroadphase()->calculateOverlappingPairs(m->dispatcher);  // keeps the tree balanced
+    // Keep the trees balanced as things move. No pairs are kept, so the broadphase's own
+    // pair pass (which walks the trees against each other) would be wasted work.
+    for (btDbvt& set : m->broadphase->m_sets)
+        if (set.m_root) set.optimizeIncremental(1 + set.m_leaves / 50);
     m->found.clear();
     for (size_t i = 0; i < m->bodies.size(); ++i) {
         Impl::Body& b = m->bodies[i];

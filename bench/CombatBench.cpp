@@ -1,0 +1,174 @@
+// A fight's load without drawing: characters pacing with a looping clip, projectiles in
+// flight and visual effects (a particle system and a looping tween each) playing, one
+// simulation step and one frame per iteration. load:10 is 200 characters, 500 projectiles
+// and 100 effects; load:1 a tenth of each, so the ratio of the two shows how a frame scales.
+// "allocs" counts every allocation of the process per frame once the pools are warm; no
+// script is involved and nothing meets anything, so no script event is sent.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "core/time/GTime.h"
+#include "engine/EngineClasses.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/math/Random.h"
+#include "engine/object/Engine.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "resources/CEntitySystem.h"
+#include "scene/avatar/AvatarController.h"
+#include "scene/dip/DipThrowController.h"
+#include "scene/effect/ETweenTransform.h"
+#include "scene/fx/FXController.h"
+
+namespace {
+
+using namespace Pellor;
+using namespace Varnix;
+
+struct Pacer {
+    AvatarController* avatar = nullptr;
+    Vector3 a, b;
+    bool toB = true;
+    void Next() {
+        toB = !toB;
+        avatar->motion()->VX_MoveTo(toB ? b : a, [this] { Next(); });
+    }
+};
+
+std::shared_ptr<AnimationClip> SwayClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->setName("sway");
+    clip->setWrapMode(WrapMode::Loop);
+    Quaternion l = Quaternion::Euler(0, 0, -30), r = Quaternion::Euler(0, 0, 30);
+    clip->SetChannels({{"upper",
+                        AnimationProperty::Rotation,
+                        AnimationInterpolation::Linear,
+                        {0, 0.5f, 1},
+                        {{l.x, l.y, l.z, l.w}, {r.x, r.y, r.z, r.w}, {l.x, l.y, l.z, l.w}}}});
+    return clip;
+}
+
+void BM_Combat(benchmark::State& state) {
+    static bool registered = [] {
+        RegisterEngineClasses();
+        return true;
+    }();
+    (void)registered;
+    Random::InitState(3);
+    const int load = static_cast<int>(state.range(0));
+    const int characters = 20 * load, projectiles = 50 * load, effects = 10 * load;
+    Scene& scene = Scene::Get();
+    GTime::setRunDeltaTime(0.016f);
+    Time::SetFixedDeltaTime(1.0f / 60);
+    CEntitySystem* es = CEntitySystem::VX_GetInstance();
+    SceneObject* root = scene.CreateObject("combat");
+
+    // Characters, in a block of rows three units apart, each pacing two units.
+    auto clip = SwayClip();
+    std::vector<std::unique_ptr<Pacer>> pacers;
+    std::vector<AvatarController*> avatars;
+    for (int i = 0; i < characters; ++i) {
+        SceneObject* o = scene.CreateObject("avatar", root->transform());
+        SceneObject* model = scene.CreateObject("model", o->transform());
+        scene.CreateObject("upper", model->transform());
+        model->AddComponent<Animator>()->setClips({clip});
+        auto* a = o->AddComponent<AvatarController>();
+        a->setIsReleased(true);
+        AnimatorClip idle("idle");
+        idle.clipName = "sway";
+        idle.wrapMode = AnimatorClip::Loop;
+        const FieldInfo* f = AvatarAnimator::StaticClass().FindField("m_AnimatorClips");
+        f->set(a->animator(), Traits<std::vector<AnimatorClip>>::ToValue({idle}), *f);
+        a->VX_OnAwake();
+        Vector3 at{static_cast<float>(i % 20) * 3, 0, static_cast<float>(i / 20) * 3};
+        a->motion()->VX_SetPosition(at);
+        a->animator()->VX_Play("idle");
+        auto p = std::make_unique<Pacer>();
+        p->avatar = a;
+        p->a = at;
+        p->b = at + Vector3{2, 0, 0};
+        p->Next();
+        pacers.push_back(std::move(p));
+        avatars.push_back(a);
+    }
+
+    // Projectiles far above the characters, two units apart, all flying the same way.
+    SceneObject* owner = scene.CreateObject("owner", root->transform());
+    owner->setTag("Player");
+    std::vector<Ref<DipThrowController>> dips;
+    for (int i = 0; i < projectiles; ++i) {
+        SceneObject* go = scene.CreateObject("dip", root->transform());
+        go->AddComponent<SphereVolume>()->setRadius(0.3f);
+        auto* dip = go->AddComponent<DipThrowController>();
+        dip->maxLifeTime = 1e9f;
+        dip->setPosition(Vector3{static_cast<float>(i % 25) * 2, 50, static_cast<float>(i / 25) * 2});
+        es->VX_AddToActivity(dip);
+        dip->VX_OnStart();
+        dip->setOwer(owner);
+        dip->VX_Play(nullptr, Vector3{}, Vector3{1, 0, 0});
+        dips.push_back(dip);
+    }
+
+    // Effects: a looping particle system and a ping-pong tween under each effect entity.
+    std::vector<Ref<FXController>> fxs;
+    for (int i = 0; i < effects; ++i) {
+        SceneObject* go = scene.CreateObject("fx", root->transform());
+        go->transform()->setPosition({static_cast<float>(i % 10) * 3, 1, -5 - static_cast<float>(i / 10)});
+        SceneObject* sparks = scene.CreateObject("sparks", go->transform());
+        auto* ps = sparks->AddComponent<ParticleSystem>();
+        ps->setRateOverTime(30);
+        ps->setStartLifetime(1);
+        ps->setStartSpeed(1);
+        ps->setStartSize(0.1f);
+        auto* tween = sparks->AddComponent<ETweenPosition>();
+        tween->modeType = EffectModeType::PingPong;
+        tween->duration = 0.5f;
+        tween->target = {0, 1, 0};
+        auto* fx = go->AddComponent<FXController>();
+        fx->life = 1e9f;
+        fx->autoRelease = false;
+        fx->VX_OnAwake();
+        es->VX_AddToActivity(fx);
+        fx->VX_Play();
+        fxs.push_back(fx);
+    }
+
+    auto frame = [&] {
+        for (AvatarController* a : avatars) a->VX_OnSyncUpdate();
+        es->VX_OnSyncUpdate();
+        Engine::Get().Frame(1.0f / 60);
+    };
+    for (int i = 0; i < 300; ++i) frame();  // warm: walks both ways, particle counts steady
+    size_t allocs = Bench::Allocations();
+    for (auto _ : state) frame();
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(Bench::Allocations() - allocs), benchmark::Counter::kAvgIterations);
+    int flying = 0, playing = 0;
+    for (const auto& d : dips) flying += d && d->IsPlaying();
+    for (const auto& f : fxs) playing += f && f->isPlaying();
+    state.counters["characters"] = characters;
+    state.counters["projectiles"] = flying;
+    state.counters["effects"] = playing;
+
+    for (const auto& d : dips)
+        if (DipThrowController* dip = d.Get()) dip->VX_Stop();
+    for (const auto& f : fxs)
+        if (FXController* fx = f.Get()) {
+            fx->VX_Stop();
+            fx->setIsReleased(true);  // taken down with the scene, not released to a pool
+        }
+    es->VX_OnSyncUpdate();
+    scene.Destroy(root);
+    Engine::Get().Frame(1.0f / 60);
+}
+BENCHMARK(BM_Combat)->ArgName("load")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

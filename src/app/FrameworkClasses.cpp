@@ -45,6 +45,10 @@
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
+#include "ui/layout/UIFixedGrid.h"
+#include "ui/layout/UILayoutFitter.h"
+#include "ui/layout/UIRecycleGrid.h"
+#include "ui/layout/UISizeFitter.h"
 #include "ui/richtext/RTSpriteBoard.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
@@ -91,6 +95,11 @@ void RegisterFrameworkClasses() {
              &UIContent::StaticClass(),
              &UIItem::StaticClass(),
              &UIView::StaticClass(),
+             &UIGrid::StaticClass(),
+             &UIFixedGrid::StaticClass(),
+             &UIRecycleGrid::StaticClass(),
+             &UILayoutFitter::StaticClass(),
+             &UISizeFitter::StaticClass(),
              &UISortingObject::StaticClass(),
              &UISortingGroup::StaticClass(),
              &UIManager::StaticClass(),

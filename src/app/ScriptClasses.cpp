@@ -85,6 +85,8 @@
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
+#include "ui/layout/UIFixedGrid.h"
+#include "ui/layout/UIRecycleGrid.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
 #include "ui/view/UIContent.h"
@@ -164,6 +166,9 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIClickOpera::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
+        &UIGrid::StaticClass(),
+        &UIFixedGrid::StaticClass(),
+        &UIRecycleGrid::StaticClass(),
         &FXController::StaticClass(),
         &DipController::StaticClass(),
         &DipThrowController::StaticClass(),

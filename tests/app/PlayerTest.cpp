@@ -245,6 +245,45 @@ TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResetsAfterAsking) {
     EXPECT_EQ(picture->GetPixel32(340, 579), Pellor::Color32(242, 242, 250, 255)) << "the handle, dragged right";
 }
 
+// The arena's records page: opened from the top bar, a thousand rows dragged up the screen,
+// and every row still numbered in amber afterwards (the rows are refilled as they recycle).
+TEST_F(Player, TheArenaRecordsPageScrollsAThousandNumberedRows) {
+    fs::path app = dir / "arena";
+    if (!fs::exists(app)) {
+        Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+        ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    }
+    fs::path shot = dir / "records.png";
+    std::ofstream(dir / "records.txt") << "wait 90\ntap 276 872\nwait 30\ntouch 0 began 225 200\nwait 2\n"
+                                       << "touch 0 moved 225 500\nwait 2\ntouch 0 moved 225 850\nwait 2\n"
+                                       << "touch 0 ended 225 850\nwait 5\nscreenshot " << shot.string()
+                                       << "\nwait 5\ntap 382 872\nwait 10\nquit\n";
+    Child c = Start(
+        {"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
+         "{APP_CHECK=\"1\"}", "--data", (dir / "records-data").string(), "--input", (dir / "records.txt").string()},
+        dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_NE(out.find("arena: records open, 1000 rows on 20"), std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    std::string bytes = c.Read(shot);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    // The index column in bands of one row's height (62 pixels) from below the top bar down:
+    // wherever the drag left the rows, each band holds most of one number.
+    int numbered = 0;
+    for (int row = 0; row < 12; ++row) {
+        int amber = 0;
+        for (int y = 130 + row * 62; y < 192 + row * 62; ++y)
+            for (int x = 30; x < 130; ++x)
+                if (Pellor::Color32 p = picture->GetPixel32(x, 900 - 1 - y); p.r > 200 && p.g > 150 && p.b < 120)
+                    ++amber;
+        if (amber > 20) ++numbered;
+    }
+    EXPECT_GE(numbered, 11) << "rows without their number after the scroll";
+}
+
 // In normal mode with its update server down, the arena's start-up shows the upgrade view
 // under the alert; "Cancel", by tap, goes on into the game with what is installed.
 TEST_F(Player, WithTheUpdateServerDownTheUpgradeViewAsksAndCancelGoesOn) {

@@ -42,13 +42,14 @@ end
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
     Lua.work.Heroes.Tick(dt)
+    Lua.work.Records.Tick()
 end
 
 function OnHandleEvent(name, arg, ...)
     if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
     if name == "open_settings" then
         Lua.work.Settings.Open()
-    elseif Lua.work.Settings.Handle(name, arg, ...) then
+    elseif Lua.work.Settings.Handle(name, arg, ...) or Lua.work.Records.Handle(name) then
         return
     elseif name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")

@@ -28,5 +28,8 @@ using DelegateStringMethod = std::function<void(const std::string&)>;
 using DelegateBoolMethod = std::function<void(bool)>;
 // One point: a character's next direction point, and where its path ended.
 using DelegateVectorMethod = std::function<void(Pellor::Vector3)>;
+// An element of a recycling list, the data index it must show now and a second index (the
+// one it showed, or the entry it takes over): the script refills the element.
+using DelegateUIResposition = std::function<void(Pellor::Object*, int32_t, int32_t)>;
 
 }  // namespace Varnix

@@ -4,11 +4,12 @@
 
 namespace Pellor {
 
+// Each of these may change the preferred size too, so the layout around the text is queued.
 #define VARNIX_SETTER(NAME, FIELD, TYPE) \
     void Text::NAME(TYPE v) {            \
         if (FIELD == v) return;          \
         FIELD = std::move(v);            \
-        SetVerticesDirty();              \
+        SetAllDirty();                   \
     }
 VARNIX_SETTER(setText, m_Text, std::string)
 VARNIX_SETTER(setFont, m_Font, std::shared_ptr<Font>)
@@ -24,7 +25,7 @@ void Text::setFontSize(int s) {
     s = std::clamp(s, 1, 512);
     if (s == m_FontSize) return;
     m_FontSize = s;
-    SetVerticesDirty();
+    SetAllDirty();
 }
 
 TextGenerationSettings Text::GetGenerationSettings() const {

@@ -1,0 +1,70 @@
+-- The arena's records page: a thousand numbered results on twenty pooled rows. The list
+-- refills a row when it scrolls into view; a drag on the screen moves the list, kept
+-- within its length.
+local Records = {}
+
+local COUNT = 1000
+local heroes = { "Knight", "Archer", "Mage", "Rogue", "Monk" }
+local view, grid, list
+local drag  -- the touch's start and the list's position then, while dragging
+
+local function fill(row, index)
+  row.lb_index = "#" .. (index + 1)
+  row.lb_hero = heroes[index % #heroes + 1] .. "  " .. (100000 - index * 37)
+end
+
+-- How far the list may scroll: its length less the window's.
+local function limit()
+  local shown = list.rect.height
+  return math.max(0, grid.sizeDelta.y - shown)
+end
+
+function Records.Open()
+  Varnix.UIManager.GetInstance():ShowView("UI Main", "ui_view_records", function(v)
+    if not v then return end
+    view, grid = v, v.rg_records
+    list = grid.transform.parent
+    grid:RegisterUIRespositon(fill)
+    grid:Clear()
+    for i = 0, COUNT - 1 do
+      local row = grid:GenUI(false)
+      if row then fill(row, i) end
+    end
+    print("arena: records open, " .. COUNT .. " rows on " .. grid.childCount)
+  end)
+end
+
+-- Moves the list to a position along its length, within its ends.
+function Records.ScrollTo(y)
+  if not grid then return end
+  grid.anchoredPosition = Vector3(0, math.min(math.max(y, 0), limit()), 0)
+end
+
+function Records.Tick()
+  if not grid then return end
+  local input = Varnix.DeviceInput
+  if input.Down(0) then
+    drag = { y = input.PressPosition(0).y, from = grid.anchoredPosition.y }
+  elseif drag and input.Press(0) then
+    -- Screen pixels to canvas units: the canvas is 1600 high whatever the screen.
+    local scale = 1600 / Pellor.Device.ScreenHeight
+    Records.ScrollTo(drag.from + (input.PressPosition(0).y - drag.y) * scale)
+  else
+    drag = nil
+  end
+end
+
+-- The page's UI messages; true when one was the page's.
+function Records.Handle(name)
+  if name == "open_records" then
+    Records.Open()
+  elseif name == "records_back" then
+    if view then Varnix.UIManager.GetInstance():CloseView(view) end
+    view, grid, list, drag = nil, nil, nil, nil
+  else
+    return false
+  end
+  return true
+end
+
+return Records

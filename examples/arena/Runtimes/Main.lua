@@ -42,7 +42,6 @@ end
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
     Lua.work.Heroes.Tick(dt)
-    Lua.work.Records.Tick()
 end
 
 function OnHandleEvent(name, arg, ...)

@@ -1,12 +1,11 @@
 -- The arena's records page: a thousand numbered results on twenty pooled rows. The list
--- refills a row when it scrolls into view; a drag on the screen moves the list, kept
--- within its length.
+-- sits in a scroll view, which drags and flings it; it refills a row when the row scrolls
+-- into view.
 local Records = {}
 
 local COUNT = 1000
 local heroes = { "Knight", "Archer", "Mage", "Rogue", "Monk" }
 local view, grid, list
-local drag  -- the touch's start and the list's position then, while dragging
 
 local function fill(row, index)
   row.lb_index = "#" .. (index + 1)
@@ -40,27 +39,13 @@ function Records.ScrollTo(y)
   grid.anchoredPosition = Vector3(0, math.min(math.max(y, 0), limit()), 0)
 end
 
-function Records.Tick()
-  if not grid then return end
-  local input = Varnix.DeviceInput
-  if input.Down(0) then
-    drag = { y = input.PressPosition(0).y, from = grid.anchoredPosition.y }
-  elseif drag and input.Press(0) then
-    -- Screen pixels to canvas units: the canvas is 1600 high whatever the screen.
-    local scale = 1600 / Pellor.Device.ScreenHeight
-    Records.ScrollTo(drag.from + (input.PressPosition(0).y - drag.y) * scale)
-  else
-    drag = nil
-  end
-end
-
 -- The page's UI messages; true when one was the page's.
 function Records.Handle(name)
   if name == "open_records" then
     Records.Open()
   elseif name == "records_back" then
     if view then Varnix.UIManager.GetInstance():CloseView(view) end
-    view, grid, list, drag = nil, nil, nil, nil
+    view, grid, list = nil, nil, nil
   else
     return false
   end

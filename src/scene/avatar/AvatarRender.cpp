@@ -159,7 +159,6 @@ void AvatarRender::VX_CreateChostImage(float life, Vector3 pos, Color color) {
     if (!a || !a->transform()) return;
     GhostImageRender* g = ghostImage();
     Pellor::Quaternion rot = a->transModel()->rotation();
-    g->VX_SetPlacement(a->position(), rot);
     g->VX_Add(bodySkinnedMesh(), pos, rot, life, color);
 }
 
@@ -223,7 +222,6 @@ void AvatarRender::VX_OnUpdate() {
     AvatarController* a = m_Avatar.Get();
     if (!a || !a->transform() || !m_GhostImage) return;
     Pellor::Quaternion rot = a->transModel()->rotation();
-    m_GhostImage->VX_SetPlacement(a->position(), rot);
     m_GhostImage->VX_OnUpdate(bodySkinnedMesh(), a->position(), rot);
 }
 

@@ -41,7 +41,7 @@ void GhostImageRender::GhostMesh::VX_Update(float delta) {
     if (!material) return;
     // Every material of ours takes a main colour (the tinted shaders read it).
     material->SetColor(COLOR_NAME, color);
-    Pellor::Matrix4x4 at = Pellor::Matrix4x4::TRS(positon, quaternion, Vector3{1, 1, 1}) * offset;
+    Pellor::Matrix4x4 at = Pellor::Matrix4x4::TRS(positon, quaternion, Vector3{1, 1, 1});
     Pellor::MeshDraws::Draw(mesh, at, material, 0);
 }
 
@@ -67,12 +67,6 @@ void GhostImageRender::VX_Show(float dura, float pval) {
     distance = pval;
     mTDuration = 0;
     mIsShow = true;
-}
-
-void GhostImageRender::VX_SetPlacement(Vector3 pos, Pellor::Quaternion quat) {
-    mPlacePos = pos;
-    mPlaceRot = quat;
-    mHasPlacement = true;
 }
 
 void GhostImageRender::VX_OnUpdate(Pellor::SkinnedMeshRenderer* skinned, Vector3 pos, Pellor::Quaternion quat) {
@@ -105,11 +99,7 @@ void GhostImageRender::VX_Add(Pellor::SkinnedMeshRenderer* skinned, Vector3 pos,
     g->VX_SetColor(color);
     if (std::shared_ptr<Pellor::Material> m = skinned->sharedMaterial()) g->VX_SetTexture(m->mainTexture());
     g->positon = pos;
-    g->quaternion = quat;
-    g->offset = Pellor::Matrix4x4::identity();
-    if (mHasPlacement)
-        g->offset = Pellor::Matrix4x4::TRS(mPlacePos, mPlaceRot, Vector3{1, 1, 1}).inverse() *
-                    skinned->transform()->localToWorldMatrix();
+    g->quaternion = quat * RotationOffset;
     g->life = snapshotLife;
     mListGhostMesh.push_back(std::move(g));
 }

@@ -44,7 +44,6 @@ public:
         Pellor::Vector3 positon;
         Pellor::Quaternion quaternion;
         // Where the body renderer sat in the character when the pose was taken.
-        Pellor::Matrix4x4 offset;
         Pellor::Color color;
         float life = 1;
 
@@ -66,9 +65,6 @@ public:
     void VX_Add(Pellor::SkinnedMeshRenderer* skinned, Pellor::Vector3 pos, Pellor::Quaternion quat, float life,
                 Pellor::Color color);
     void VX_OnReset();
-    // The character's present position and model rotation: snapshots keep the body
-    // renderer's placement relative to them, so that they stand as the body stood.
-    void VX_SetPlacement(Pellor::Vector3 pos, Pellor::Quaternion quat);
 
     static GhostPtr VX_CreateGhostMesh(const std::string& shaderName);
     static void VX_RecoverGhostMesh(GhostPtr gMesh);
@@ -83,6 +79,10 @@ public:
     float distance = 0.5f;
     float life = 1;
     Pellor::Color gColor{0.2f, 0.2f, 0.8f, 1};
+    // Applied after the pose rotation: a quarter turn, -90 degrees, about x. A pose is baked
+    // in the body renderer's own space, so a body node authored z-up, turned -90 degrees
+    // about x under the model, stands upright.
+    static inline const Pellor::Quaternion RotationOffset{-0.7071068f, 0, 0, 0.7071068f};
 
 private:
     static TStack<GhostPtr>& Pool();
@@ -91,9 +91,6 @@ private:
     bool mIsShow = false;
     std::string mShaderName = "Game/Transparent/RayTransparent";
     std::vector<GhostPtr> mListGhostMesh;
-    Pellor::Vector3 mPlacePos;
-    Pellor::Quaternion mPlaceRot;
-    bool mHasPlacement = false;
 };
 
 }  // namespace Varnix

@@ -72,7 +72,8 @@ TEST_F(ModelTest, TheTotemIsATreeWithASkinOnItsBonesALitTexturedMaterialAndItsCl
     EXPECT_EQ(mesh.boneWeights().size(), mesh.vertices().size());
     EXPECT_EQ(mesh.normals().size(), mesh.vertices().size());
     ASSERT_EQ(mesh.bindposes().size(), 2u);
-    EXPECT_EQ(mesh.bindposes()[1].MultiplyPoint3x4({0, 1, 0}), Vector3(0, 0, 0));
+    // The body's data is z-up (its node stands it up): the upper bone's joint is at z 1.
+    EXPECT_EQ(mesh.bindposes()[1].MultiplyPoint3x4({0, 0, 1}), Vector3(0, 0, 0));
     // The arm is on the model's right: the file's -x is our +x.
     EXPECT_NEAR(mesh.bounds().max().x, 0.8f, 1e-5f);
     EXPECT_NEAR(mesh.bounds().min().x, -0.25f, 1e-5f);

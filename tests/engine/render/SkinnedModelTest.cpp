@@ -145,23 +145,24 @@ TEST_F(SkinnedModel, BakeMeshCopiesThePresentPoseAndLostBonesLeaveVerticesAtRest
     EXPECT_EQ(baked->triangles(), rest.triangles());
     EXPECT_EQ(baked->uv(), rest.uv());
     EXPECT_TRUE(baked->boneWeights().empty());
-    // The column's top (at y 2 when at rest) has moved left and down; the arm has not moved.
-    EXPECT_NEAR(baked->bounds().max().y, 1.0f + std::cos(40 * Mathf::Deg2Rad) + 0.25f * std::sin(40 * Mathf::Deg2Rad),
+    // The column's top (at height 2 when at rest) has moved left and down; the arm has not
+    // moved. The bake is in the body node's own space, where the data is z-up.
+    EXPECT_NEAR(baked->bounds().max().z, 1.0f + std::cos(40 * Mathf::Deg2Rad) + 0.25f * std::sin(40 * Mathf::Deg2Rad),
                 1e-3f);
     EXPECT_LT(baked->bounds().min().x, -0.8f);
     EXPECT_NEAR(baked->bounds().max().x, 0.8f, 1e-4f);
-    EXPECT_NEAR(skin->bounds().max().y, baked->bounds().max().y, 1e-3f) << "the renderer's bounds follow the pose";
+    EXPECT_NEAR(skin->bounds().max().y, baked->bounds().max().z, 1e-3f) << "the renderer's bounds follow the pose";
 
     // Moving the whole totem moves the drawing but not the baked mesh (its own space).
     totem->transform()->setPosition({5, 0, 0});
     auto again = std::make_shared<Mesh>();
     skin->BakeMesh(again);
-    EXPECT_NEAR(again->bounds().max().y, baked->bounds().max().y, 1e-4f);
+    EXPECT_NEAR(again->bounds().max().z, baked->bounds().max().z, 1e-4f);
 
     Scene::Get().Destroy(totem->transform()->Find("Base/Upper")->sceneObject());
     Frames(1);
     skin->BakeMesh(again);
-    EXPECT_NEAR(again->bounds().max().y, 2.0f, 1e-4f) << "vertices of a lost bone stay where the mesh has them";
+    EXPECT_NEAR(again->bounds().max().z, 2.0f, 1e-4f) << "vertices of a lost bone stay where the mesh has them";
     skin->BakeMesh(nullptr);
     skin->setSharedMesh(nullptr);
     skin->BakeMesh(again);

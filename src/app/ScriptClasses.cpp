@@ -81,11 +81,16 @@
 #include "ui/control/UISwitchGroup.h"
 #include "ui/control/UIToggle.h"
 #include "ui/dialog/AlertDialog.h"
+#include "ui/effect/UIEffect.h"
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
+#include "ui/model/UIModel.h"
+#include "ui/preview/UIPreview.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/tween/UITweenGroup.h"
+#include "ui/tween/UITweens.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
@@ -155,13 +160,17 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UITexture::StaticClass(),
         &UIToggle::StaticClass(),
         &UIToggleGroup::StaticClass(),
+        &UIModel::StaticClass(),
         &UIDropdown::StaticClass(),
         &UIClock::StaticClass(),
         &UIContent::StaticClass(),
         &UISwitchGroup::StaticClass(),
         &UIClickOpera::StaticClass(),
+        &UIEffect::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
+        &UIPreview::StaticClass(),
+        &UITweenGroup::StaticClass(),
         &FXController::StaticClass(),
         &DipController::StaticClass(),
         &DipThrowController::StaticClass(),
@@ -186,6 +195,13 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ETweenScale::StaticClass(),
         &EChainLine::StaticClass(),
         &ETweenBezierPoint::StaticClass(),
+        &UITweenPosition::StaticClass(),
+        &UITweenEuler::StaticClass(),
+        &UITweenScale::StaticClass(),
+        &UITweenAlpha::StaticClass(),
+        &UITweenColor::StaticClass(),
+        &UITweenUV::StaticClass(),
+        &UITweenPathPoint::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),

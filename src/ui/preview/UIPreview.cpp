@@ -126,6 +126,13 @@ void UIPreview::VX_RemoveObject(Pellor::Object* obj) {
     if (m_Preview) m_Preview->VX_Remove(obj);
 }
 
+void UIPreview::VX_RemoveAny(const Pellor::Value& nameOrObject) {
+    if (nameOrObject.isString())
+        VX_RemoveObject(nameOrObject.AsString());
+    else
+        VX_RemoveObject(nameOrObject.AsObject());
+}
+
 void UIPreview::VX_Clear() {
     if (RenderPreview* rig = preview()) rig->VX_Clear();
 }
@@ -210,8 +217,7 @@ void UIPreview::Describe(Pellor::Class<UIPreview>& c) {
         .Method<static_cast<void (P::*)(Pellor::Object*)>(&P::VX_AddAny)>("AddObject")
         .Method<static_cast<void (P::*)(Pellor::Object*, const std::string&)>(&P::VX_AddAny)>("AddObject")
         .Method<&P::VX_GetObject>("GetObject")
-        .Method<static_cast<void (P::*)(const std::string&)>(&P::VX_RemoveObject)>("RemoveObject")
-        .Method<static_cast<void (P::*)(Pellor::Object*)>(&P::VX_RemoveObject)>("RemoveObject")
+        .Method<&P::VX_RemoveAny>("RemoveObject")
         .Method<&P::VX_Clear>("Clear");
 }
 

@@ -74,6 +74,8 @@ public:
     Pellor::Object* VX_GetObject(const std::string& strName) const;
     void VX_RemoveObject(const std::string& strName);
     void VX_RemoveObject(Pellor::Object* obj);
+    // What scripts call: a name or an object.
+    void VX_RemoveAny(const Pellor::Value& nameOrObject);
     void VX_Clear();
 
     bool m_UseDragRotate = false;

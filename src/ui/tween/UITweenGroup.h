@@ -16,6 +16,8 @@ public:
     UITweenGroup() = default;
 
     bool playOnActive = false;
+    // Authored; entries whose tween is gone are skipped.
+    std::vector<Pellor::Ref<ETweenBase>> m_ListTween;
 
     void Play();
     void Reverse();
@@ -28,8 +30,6 @@ public:
 private:
     template <typename F>
     void Each(F&& f);
-
-    std::vector<Pellor::Ref<ETweenBase>> m_ListTween;
 };
 
 }  // namespace Varnix

@@ -42,6 +42,7 @@
 #include "ui/control/UISlider.h"
 #include "ui/control/UISwitchGroup.h"
 #include "ui/control/UIToggle.h"
+#include "ui/effect/UIEffect.h"
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
@@ -49,9 +50,14 @@
 #include "ui/layout/UILayoutFitter.h"
 #include "ui/layout/UIRecycleGrid.h"
 #include "ui/layout/UISizeFitter.h"
+#include "ui/model/UIModel.h"
+#include "ui/model/UIModelMask.h"
+#include "ui/preview/UIPreview.h"
 #include "ui/richtext/RTSpriteBoard.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/tween/UITweenGroup.h"
+#include "ui/tween/UITweens.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
 
@@ -126,6 +132,20 @@ void RegisterFrameworkClasses() {
              &ETweenTimeScale::StaticClass(),
              &FXController::StaticClass(),
              &Assets::AssetPerformAction::StaticClass(),
+             // 3D models, previews, effects and tweens in the UI.
+             &UIModel::StaticClass(),
+             &UIModelMask::StaticClass(),
+             &UIPreview::StaticClass(),
+             &UIEffect::StaticClass(),
+             &UITweenAlpha::StaticClass(),
+             &UITweenColor::StaticClass(),
+             &UITweenUV::StaticClass(),
+             &UITweenRandomPosition::StaticClass(),
+             &UITweenEuler::StaticClass(),
+             &UITweenPathPoint::StaticClass(),
+             &UITweenPosition::StaticClass(),
+             &UITweenScale::StaticClass(),
+             &UITweenGroup::StaticClass(),
              // Projectiles and hit volumes.
              &DipController::StaticClass(),
              &DipThrowController::StaticClass(),

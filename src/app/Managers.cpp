@@ -39,6 +39,7 @@
 #include "scene/navigate/NavigateManager.h"
 #include "scripting/LuaFramework.h"
 #include "ui/dialog/AlertDialog.h"
+#include "ui/preview/RenderPreviewManager.h"
 #include "ui/root/UIManager.h"
 #include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
@@ -58,13 +59,13 @@ void InstallFramework() {
     // The debug console, made by the logger when it wakes.
     Debugger::s_MakeConsoleView = []() -> std::unique_ptr<IConsoleView> { return std::make_unique<ConsoleView>(); };
     h.managers = {
-        &Manager<Debugger>,          &Manager<MessageSystem>, &Manager<UpgradeSystem>,
-        &Manager<NetworkSystem>,     &Manager<AssetSystem>,   &Manager<CEntitySystem>,
-        &Manager<LuaFramework>,      &Manager<PDataManager>,  &Manager<ShaderManager>,
-        &Manager<AudioManager>,      &Manager<UIManager>,     &Manager<FXManager>,
-        &Manager<NavigateManager>,   &Manager<MotionManager>, &Manager<PerformActionManager>,
-        &Manager<RaycastManager>,    &Manager<VoiceManager>,  &Manager<RefObjectManager>,
-        &Manager<CheckPointManager>, &Manager<VideoManager>,
+        &Manager<Debugger>,         &Manager<MessageSystem>,     &Manager<UpgradeSystem>,
+        &Manager<NetworkSystem>,    &Manager<AssetSystem>,       &Manager<CEntitySystem>,
+        &Manager<LuaFramework>,     &Manager<PDataManager>,      &Manager<ShaderManager>,
+        &Manager<AudioManager>,     &Manager<UIManager>,         &Manager<FXManager>,
+        &Manager<NavigateManager>,  &Manager<MotionManager>,     &Manager<PerformActionManager>,
+        &Manager<RaycastManager>,   &Manager<VoiceManager>,      &Manager<RenderPreviewManager>,
+        &Manager<RefObjectManager>, &Manager<CheckPointManager>, &Manager<VideoManager>,
     };
     // The UI camera the centre capture renders from, and the safe area once the native
     // side has spoken, both the view manager's.

@@ -82,13 +82,18 @@
 #include "ui/control/UISwitchGroup.h"
 #include "ui/control/UIToggle.h"
 #include "ui/dialog/AlertDialog.h"
+#include "ui/effect/UIEffect.h"
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
 #include "ui/layout/UIFixedGrid.h"
 #include "ui/layout/UIRecycleGrid.h"
+#include "ui/model/UIModel.h"
+#include "ui/preview/UIPreview.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/tween/UITweenGroup.h"
+#include "ui/tween/UITweens.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
 #include "update/UpgradeSystem.h"
@@ -154,21 +159,25 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UISprite::StaticClass(),
         &UILabel::StaticClass(),
         &UIButton::StaticClass(),
+        &UIGrid::StaticClass(),
+        &UIFixedGrid::StaticClass(),
+        &UIRecycleGrid::StaticClass(),
         &UIInputField::StaticClass(),
         &UISlider::StaticClass(),
         &UITexture::StaticClass(),
         &UIToggle::StaticClass(),
         &UIToggleGroup::StaticClass(),
+        &UIModel::StaticClass(),
         &UIDropdown::StaticClass(),
         &UIClock::StaticClass(),
         &UIContent::StaticClass(),
         &UISwitchGroup::StaticClass(),
         &UIClickOpera::StaticClass(),
+        &UIEffect::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
-        &UIGrid::StaticClass(),
-        &UIFixedGrid::StaticClass(),
-        &UIRecycleGrid::StaticClass(),
+        &UIPreview::StaticClass(),
+        &UITweenGroup::StaticClass(),
         &FXController::StaticClass(),
         &DipController::StaticClass(),
         &DipThrowController::StaticClass(),
@@ -193,6 +202,13 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ETweenScale::StaticClass(),
         &EChainLine::StaticClass(),
         &ETweenBezierPoint::StaticClass(),
+        &UITweenPosition::StaticClass(),
+        &UITweenEuler::StaticClass(),
+        &UITweenScale::StaticClass(),
+        &UITweenAlpha::StaticClass(),
+        &UITweenColor::StaticClass(),
+        &UITweenUV::StaticClass(),
+        &UITweenPathPoint::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),

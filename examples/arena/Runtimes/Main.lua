@@ -42,16 +42,19 @@ end
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
     Lua.work.Heroes.Tick(dt)
+    Lua.work.HeroPreview.Tick(dt)
 end
 
 function OnHandleEvent(name, arg, ...)
     if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
+    if Lua.work.HeroPreview.OnEvent(name, arg) then return end
     if name == "open_settings" then
         Lua.work.Settings.Open()
     elseif Lua.work.Settings.Handle(name, arg, ...) or Lua.work.Records.Handle(name) then
         return
     elseif name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")
+        Lua.work.HeroPreview.Show(arg)
     elseif name == "E_DIP_COLLISION" then
         Lua.work.Arena.OnHit(arg, ...)
     elseif name == "E_INPUT_ESCAPE" then

@@ -217,6 +217,47 @@ void RenderTexture::SetSize(int width, int height) {
 std::shared_ptr<RenderTexture> RenderTexture::active() { return Active(); }
 void RenderTexture::setActive(std::shared_ptr<RenderTexture> rt) { Active() = std::move(rt); }
 
+namespace {
+// Never destroyed: freeing its targets at exit would reach the draw stage's own state
+// after it is gone.
+std::vector<std::shared_ptr<RenderTexture>>& FreeTemporaries() {
+    static auto* free = new std::vector<std::shared_ptr<RenderTexture>>();
+    return *free;
+}
+}  // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits) {
+    width = ClampSize(width);
+    height = ClampSize(height);
+    int depth = depthBits > 0 ? 24 : 0;
+    auto& free = FreeTemporaries();
+    for (size_t i = 0; i < free.size(); ++i) {
+        const std::shared_ptr<RenderTexture>& rt = free[i];
+        if (rt->m_Width != width || rt->m_Height != height || rt->m_Depth != depth) continue;
+        std::shared_ptr<RenderTexture> out = rt;
+        free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
+        out->m_Temporary = true;
+        return out;
+    }
+    auto rt = std::make_shared<RenderTexture>(width, height, depth);
+    rt->setName(fmt::format("TempBuffer {0}x{1}", width, height));
+    rt->m_Temporary = true;
+    return rt;
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
+    if (!rt || !rt->m_Temporary) return;
+    rt->m_Temporary = false;
+    auto& free = FreeTemporaries();
+    if (free.size() >= kMaxFreeTemporaries) {
+        rt->Release();
+        return;
+    }
+    free.push_back(rt);
+}
+
+size_t RenderTexture::freeTemporaryCount() { return FreeTemporaries().size(); }
+
 void RenderTexture::Release() {
     using Graphics::GpuObject;
     if (m_Name) Graphics::ReleaseLater(GpuObject::Texture, m_Name, m_Generation);

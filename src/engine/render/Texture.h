@@ -111,7 +111,17 @@ public:
     // Gives back the GL objects (they are made again at the next use).
     void Release();
 
+    // Targets lent out for a while (previews, effects): a free one of the same size and
+    // depth is handed out again before a new one is made. A given-back target keeps its GL
+    // objects for its next borrower; at most kMaxFreeTemporaries wait, the rest are freed.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 24);
+    // Null, or a target that is not lent out, is ignored.
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
+    static constexpr size_t kMaxFreeTemporaries = 8;
+    static size_t freeTemporaryCount();
+
 private:
+    bool m_Temporary = false;  // lent out by GetTemporary, not yet given back
     int m_Depth = 24;
     uint32_t m_Framebuffer = 0, m_DepthBuffer = 0;
 };

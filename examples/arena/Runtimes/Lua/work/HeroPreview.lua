@@ -1,0 +1,33 @@
+-- The hero turning in a preview on the heroes page: a pooled hero of its own, shown by the
+-- page's preview element; a drag turns it further, and a press names it.
+
+local HeroPreview = {}
+
+function HeroPreview.Show(page)
+    local preview = page and page.pv_hero
+    if not preview or HeroPreview.hero then return end
+    local hero = Varnix.CEntitySystem.GetInstance():Create("hero")
+    if not hero then return end
+    preview:AddObject(hero, "hero")
+    -- Close up: the hero is about one unit tall.
+    preview.previewPos = Vector3(0, 0.6, 1.8)
+    preview.previewEuler = Vector3(5, 180, 0)
+    preview.FOV = 40
+    HeroPreview.hero = hero
+end
+
+function HeroPreview.Tick(dt)
+    local hero = HeroPreview.hero
+    if hero and not hero.isReleased then
+        local e = hero.localEuler
+        hero.localEuler = Vector3(e.x, (e.y + 45 * dt) % 360, e.z)
+    end
+end
+
+function HeroPreview.OnEvent(name, arg)
+    if name ~= "hero_preview" then return false end
+    print("arena: the hero preview was pressed")
+    return true
+end
+
+return HeroPreview

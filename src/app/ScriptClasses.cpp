@@ -72,6 +72,8 @@
 #include "scene/map/SceneTrap.h"
 #include "scene/motion/MotionManager.h"
 #include "scene/navigate/NavigateManager.h"
+#include "ui/anim/UISpriteAnimation.h"
+#include "ui/anim/UITypewriter.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/control/UIButton.h"
 #include "ui/control/UIClickOpera.h"
@@ -86,6 +88,10 @@
 #include "ui/image/UITexture.h"
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
+#include "ui/scroll/UIFloatGroup.h"
+#include "ui/scroll/UIRollGroup.h"
+#include "ui/scroll/UIScrollSelection.h"
+#include "ui/scroll/UIScrollView.h"
 #include "ui/sorting/UISortingObject.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
@@ -162,6 +168,12 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIContent::StaticClass(),
         &UISwitchGroup::StaticClass(),
         &UIClickOpera::StaticClass(),
+        &UIScrollView::StaticClass(),
+        &UIScrollSelection::StaticClass(),
+        &UIRollGroup::StaticClass(),
+        &UIFloatGroup::StaticClass(),
+        &UISpriteAnimation::StaticClass(),
+        &UITypewriter::StaticClass(),
         &UIItem::StaticClass(),
         &UIView::StaticClass(),
         &FXController::StaticClass(),

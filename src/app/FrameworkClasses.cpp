@@ -33,6 +33,8 @@
 #include "scene/fx/FXController.h"
 #include "scene/map/SceneMap.h"
 #include "scene/map/SceneTrap.h"
+#include "ui/anim/UISpriteAnimation.h"
+#include "ui/anim/UITypewriter.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/control/UIButton.h"
 #include "ui/control/UIClickOpera.h"
@@ -55,6 +57,10 @@
 #include "ui/preview/UIPreview.h"
 #include "ui/richtext/RTSpriteBoard.h"
 #include "ui/root/UIManager.h"
+#include "ui/scroll/UIFloatGroup.h"
+#include "ui/scroll/UIRollGroup.h"
+#include "ui/scroll/UIScrollSelection.h"
+#include "ui/scroll/UIScrollView.h"
 #include "ui/sorting/UISortingObject.h"
 #include "ui/tween/UITweenGroup.h"
 #include "ui/tween/UITweens.h"
@@ -97,6 +103,12 @@ void RegisterFrameworkClasses() {
              &UIDropdown::StaticClass(),
              &UIInputField::StaticClass(),
              &UISwitchGroup::StaticClass(),
+             &UIScrollView::StaticClass(),
+             &UIScrollSelection::StaticClass(),
+             &UIRollGroup::StaticClass(),
+             &UIFloatGroup::StaticClass(),
+             &UISpriteAnimation::StaticClass(),
+             &UITypewriter::StaticClass(),
              &RTSpriteBoard::StaticClass(),
              &UIContent::StaticClass(),
              &UIItem::StaticClass(),

@@ -72,6 +72,8 @@
 #include "scene/map/SceneTrap.h"
 #include "scene/motion/MotionManager.h"
 #include "scene/navigate/NavigateManager.h"
+#include "ui/anim/UISpriteAnimation.h"
+#include "ui/anim/UITypewriter.h"
 #include "ui/base/UIUpdateGroup.h"
 #include "ui/control/UIButton.h"
 #include "ui/control/UIClickOpera.h"
@@ -91,6 +93,10 @@
 #include "ui/model/UIModel.h"
 #include "ui/preview/UIPreview.h"
 #include "ui/root/UIManager.h"
+#include "ui/scroll/UIFloatGroup.h"
+#include "ui/scroll/UIRollGroup.h"
+#include "ui/scroll/UIScrollSelection.h"
+#include "ui/scroll/UIScrollView.h"
 #include "ui/sorting/UISortingObject.h"
 #include "ui/tween/UITweenGroup.h"
 #include "ui/tween/UITweens.h"
@@ -157,21 +163,27 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIObject::StaticClass(),
         &UIUpdateGroup::StaticClass(),
         &UISprite::StaticClass(),
+        &UISpriteAnimation::StaticClass(),
         &UILabel::StaticClass(),
         &UIButton::StaticClass(),
         &UIGrid::StaticClass(),
         &UIFixedGrid::StaticClass(),
         &UIRecycleGrid::StaticClass(),
         &UIInputField::StaticClass(),
+        &UIScrollView::StaticClass(),
         &UISlider::StaticClass(),
         &UITexture::StaticClass(),
         &UIToggle::StaticClass(),
+        &UIRollGroup::StaticClass(),
         &UIToggleGroup::StaticClass(),
         &UIModel::StaticClass(),
         &UIDropdown::StaticClass(),
         &UIClock::StaticClass(),
+        &UIScrollSelection::StaticClass(),
         &UIContent::StaticClass(),
         &UISwitchGroup::StaticClass(),
+        &UIFloatGroup::StaticClass(),
+        &UITypewriter::StaticClass(),
         &UIClickOpera::StaticClass(),
         &UIEffect::StaticClass(),
         &UIItem::StaticClass(),

@@ -177,6 +177,7 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << out << err;
     EXPECT_NE(out.find("arena: the heroes page is open"), std::string::npos) << out << err;
     EXPECT_NE(out.find("arena: the arrow hits obj_arena_target"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: damage 25"), std::string::npos) << out << err;
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     ASSERT_NE(picture, nullptr) << err;
     // The burst's sparks fly anywhere: black is most of a patch, not every pixel of it.

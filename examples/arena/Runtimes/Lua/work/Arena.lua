@@ -46,6 +46,7 @@ end
 -- What the arrow hit, as the projectile system reports it.
 function Arena.OnHit(arrow, obj, point)
     print("arena: the arrow hits " .. (obj and obj.name or "nothing"))
+    if obj then Lua.work.Floats.Hit(25) end
 end
 
 function Arena.Tick(dt)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "PacingCharacters.h"
 #include "core/time/GTime.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
@@ -26,65 +27,13 @@ using Varnix::AvatarController;
 
 constexpr int kCharacters = 200;
 
-// Where a character paces between; the finish callback captures only this, so it is stored
-// without an allocation.
-struct Pacer {
-    AvatarController* avatar = nullptr;
-    Vector3 a, b;
-    bool toB = true;
-    void Next() {
-        toB = !toB;
-        avatar->motion()->VX_MoveTo(toB ? b : a, [this] { Next(); });
-    }
-};
-
-std::shared_ptr<AnimationClip> Clip() {
-    auto clip = std::make_shared<AnimationClip>();
-    clip->setName("sway");
-    clip->setWrapMode(WrapMode::Loop);
-    Quaternion l = Quaternion::Euler(0, 0, -30), r = Quaternion::Euler(0, 0, 30);
-    clip->SetChannels({{"upper",
-                        AnimationProperty::Rotation,
-                        AnimationInterpolation::Linear,
-                        {0, 0.5f, 1},
-                        {{l.x, l.y, l.z, l.w}, {r.x, r.y, r.z, r.w}, {l.x, l.y, l.z, l.w}}}});
-    return clip;
-}
-
 void BM_AvatarsWalkAndAnimate(benchmark::State& state) {
     Scene& scene = Scene::Get();
     Varnix::GTime::setRunDeltaTime(0.016f);
     Time::SetFixedDeltaTime(1.0f / 60);
-    auto clip = Clip();
-    std::vector<std::unique_ptr<Pacer>> pacers;
-    std::vector<AvatarController*> avatars;
-    for (int i = 0; i < kCharacters; ++i) {
-        SceneObject* o = scene.CreateObject("avatar");
-        SceneObject* model = scene.CreateObject("model", o->transform());
-        scene.CreateObject("upper", model->transform());
-        model->AddComponent<Animator>()->setClips({clip});
-        auto* a = o->AddComponent<AvatarController>();
-        a->setIsReleased(true);
-        Varnix::AnimatorClip idle("idle");
-        idle.clipName = "sway";
-        idle.wrapMode = Varnix::AnimatorClip::Loop;
-        const FieldInfo* f = Varnix::AvatarAnimator::StaticClass().FindField("m_AnimatorClips");
-        f->set(a->animator(), Traits<std::vector<Varnix::AnimatorClip>>::ToValue({idle}), *f);
-        a->VX_OnAwake();
-        a->capsule()->setIsActive(state.range(0) != 0);
-        Vector3 at{static_cast<float>(i % 20) * 3, 0, static_cast<float>(i / 20) * 3};
-        a->motion()->VX_SetPosition(at);
-        a->animator()->VX_Play("idle");
-        auto p = std::make_unique<Pacer>();
-        p->avatar = a;
-        p->a = at;
-        p->b = at + Vector3{2, 0, 0};
-        p->Next();
-        pacers.push_back(std::move(p));
-        avatars.push_back(a);
-    }
+    Bench::PacingCharacters crowd(kCharacters, state.range(0) != 0);
     auto frame = [&] {
-        for (AvatarController* a : avatars) a->VX_OnSyncUpdate();
+        crowd.Step();
         Engine::Get().Frame(1.0f / 60);
     };
     for (int i = 0; i < 300; ++i) frame();  // warm: several walks each way

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "PacingCharacters.h"
 #include "core/time/GTime.h"
 #include "engine/EngineClasses.h"
 #include "engine/animation/AnimationClip.h"
@@ -33,29 +34,6 @@ namespace {
 using namespace Pellor;
 using namespace Varnix;
 
-struct Pacer {
-    AvatarController* avatar = nullptr;
-    Vector3 a, b;
-    bool toB = true;
-    void Next() {
-        toB = !toB;
-        avatar->motion()->VX_MoveTo(toB ? b : a, [this] { Next(); });
-    }
-};
-
-std::shared_ptr<AnimationClip> SwayClip() {
-    auto clip = std::make_shared<AnimationClip>();
-    clip->setName("sway");
-    clip->setWrapMode(WrapMode::Loop);
-    Quaternion l = Quaternion::Euler(0, 0, -30), r = Quaternion::Euler(0, 0, 30);
-    clip->SetChannels({{"upper",
-                        AnimationProperty::Rotation,
-                        AnimationInterpolation::Linear,
-                        {0, 0.5f, 1},
-                        {{l.x, l.y, l.z, l.w}, {r.x, r.y, r.z, r.w}, {l.x, l.y, l.z, l.w}}}});
-    return clip;
-}
-
 void BM_Combat(benchmark::State& state) {
     static bool registered = [] {
         RegisterEngineClasses();
@@ -72,33 +50,7 @@ void BM_Combat(benchmark::State& state) {
     SceneObject* root = scene.CreateObject("combat");
 
     // Characters, in a block of rows three units apart, each pacing two units.
-    auto clip = SwayClip();
-    std::vector<std::unique_ptr<Pacer>> pacers;
-    std::vector<AvatarController*> avatars;
-    for (int i = 0; i < characters; ++i) {
-        SceneObject* o = scene.CreateObject("avatar", root->transform());
-        SceneObject* model = scene.CreateObject("model", o->transform());
-        scene.CreateObject("upper", model->transform());
-        model->AddComponent<Animator>()->setClips({clip});
-        auto* a = o->AddComponent<AvatarController>();
-        a->setIsReleased(true);
-        AnimatorClip idle("idle");
-        idle.clipName = "sway";
-        idle.wrapMode = AnimatorClip::Loop;
-        const FieldInfo* f = AvatarAnimator::StaticClass().FindField("m_AnimatorClips");
-        f->set(a->animator(), Traits<std::vector<AnimatorClip>>::ToValue({idle}), *f);
-        a->VX_OnAwake();
-        Vector3 at{static_cast<float>(i % 20) * 3, 0, static_cast<float>(i / 20) * 3};
-        a->motion()->VX_SetPosition(at);
-        a->animator()->VX_Play("idle");
-        auto p = std::make_unique<Pacer>();
-        p->avatar = a;
-        p->a = at;
-        p->b = at + Vector3{2, 0, 0};
-        p->Next();
-        pacers.push_back(std::move(p));
-        avatars.push_back(a);
-    }
+    Bench::PacingCharacters crowd(characters, true, root->transform());
 
     // Projectiles far above the characters, two units apart, all flying the same way.
     SceneObject* owner = scene.CreateObject("owner", root->transform());
@@ -142,7 +94,7 @@ void BM_Combat(benchmark::State& state) {
     }
 
     auto frame = [&] {
-        for (AvatarController* a : avatars) a->VX_OnSyncUpdate();
+        crowd.Step();
         es->VX_OnSyncUpdate();
         Engine::Get().Frame(1.0f / 60);
     };

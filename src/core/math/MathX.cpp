@@ -30,21 +30,7 @@ float Wrap360(float r) {
 
 // One critically damped step (see VX_SmoothDamp3).
 float DampStep(float c, float t, float& v, float smooth, float dt) {
-    if (!(dt > 0)) return c;  // a paused frame: nothing moves, the velocity is kept
-    float s = std::max(0.0001f, smooth);
-    float omega = 2.0f / s;
-    float x = omega * dt;
-    float f = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = c - t;
-    float temp = (v + omega * change) * dt;
-    v = (v - omega * temp) * f;
-    float out = t + (change + temp) * f;
-    // Reached or passed the target: stop there.
-    if ((t - c > 0.0f) == (out > t)) {
-        out = t;
-        v = 0;
-    }
-    return out;
+    return Pellor::Mathf::SmoothDamp(c, t, v, smooth, dt);
 }
 
 }  // namespace

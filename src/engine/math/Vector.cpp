@@ -334,6 +334,22 @@ float SmoothStep(float from, float to, float t) {
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    if (!(deltaTime > 0)) return current;  // a paused frame: nothing moves, the velocity is kept
+    float omega = 2.0f / std::max(0.0001f, smoothTime);
+    float x = omega * deltaTime;
+    // A close approximation of exp(-x), good over the steps a frame makes.
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - current > 0.0f) == (out > target)) {
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
 bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
 }

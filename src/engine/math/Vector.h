@@ -197,6 +197,10 @@ float PingPong(float t, float length);
 float DeltaAngle(float current, float target);  // shortest signed difference, (-180, 180]
 float MoveTowards(float current, float target, float maxDelta);
 float SmoothStep(float from, float to, float t);
+// One step of a critically damped spring from `current` toward `target` that takes about
+// `smoothTime` seconds; `velocity` carries over between steps. It never passes the target
+// (reaching it stops there), and a step of no time moves nothing.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
 bool Approximately(float a, float b);
 // Float-to-integer conversions saturate, and NaN gives 0.
 int32_t ToInt(double v);

@@ -16,25 +16,6 @@ const EnumInfo& DescribeEnum(ScrollMovement*) {
 
 namespace {
 
-// A critically damped spring from `current` toward `target` that takes about `smoothTime`
-// seconds; `speed` carries over between calls.
-float Spring(float current, float target, float& speed, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (speed + omega * change) * dt;
-    speed = (speed - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    // Never past the target.
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        speed = 0;
-    }
-    return out;
-}
-
 // A screen point in a rectangle's own space; false when the rectangle is degenerate on screen.
 bool ScreenToLocal(const RectTransform* rt, Vector2 screen, const Camera* cam, Vector2& out) {
     Vector2 n;
@@ -164,7 +145,7 @@ void ScrollView::LateUpdate() {
             float& speed = Axis(m_Velocity, a);
             if (m_MovementType == ScrollMovement::Elastic && Axis(offset, a) != 0) {
                 Axis(position, a) =
-                    Spring(Axis(position, a), Axis(position, a) + Axis(offset, a), speed, m_Elasticity, dt);
+                    Mathf::SmoothDamp(Axis(position, a), Axis(position, a) + Axis(offset, a), speed, m_Elasticity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
             } else if (m_Inertia) {
                 speed *= std::pow(std::clamp(m_DecelerationRate, 0.0f, 1.0f), dt);

@@ -288,20 +288,8 @@ void AvatarMotion::VX_UpdateTurn() {
     diff = diff - std::floor(diff / 360.0f) * 360.0f;
     if (diff > 180.0f) diff -= 360.0f;
     float target = y + diff;
-    float dt = GTime::DeltaTime();
-    float T = std::max(0.0001f, speedTurn);
-    float omega = 2.0f / T;
-    float x = omega * dt;
-    float ex = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = y - target;
     float v = m_VelocityTurnAngle;
-    float temp = (v + omega * change) * dt;
-    v = (v - omega * temp) * ex;
-    float out = target + (change + temp) * ex;
-    if ((target - y > 0.0f) == (out > target)) {
-        out = target;
-        v = 0;
-    }
+    float out = Pellor::Mathf::SmoothDamp(y, target, v, speedTurn, GTime::DeltaTime());
     if (!std::isfinite(out) || !std::isfinite(v)) {
         isTurning = false;
         m_VelocityTurnAngle = 0;

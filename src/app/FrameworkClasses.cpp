@@ -48,8 +48,17 @@
 #include "ui/richtext/RTSpriteBoard.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/touch/UIDrag.h"
+#include "ui/touch/UIDragCloseView.h"
+#include "ui/touch/UIDragGroup.h"
+#include "ui/touch/UIJoystick.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
+#include "ui/widget/UIAligned.h"
+#include "ui/widget/UIDrawBoard.h"
+#include "ui/widget/UIFollow.h"
+#include "ui/widget/UIGyro.h"
+#include "ui/widget/UILineRender.h"
 
 namespace Varnix::App {
 
@@ -88,6 +97,16 @@ void RegisterFrameworkClasses() {
              &UIInputField::StaticClass(),
              &UISwitchGroup::StaticClass(),
              &RTSpriteBoard::StaticClass(),
+             // Touch widgets and the small widgets tied to things outside the toolkit.
+             &UIDrag::StaticClass(),
+             &UIDragGroup::StaticClass(),
+             &UIDragCloseView::StaticClass(),
+             &UIJoystick::StaticClass(),
+             &UIDrawBoard::StaticClass(),
+             &UIGyro::StaticClass(),
+             &UIFollow::StaticClass(),
+             &UIAligned::StaticClass(),
+             &UILineRender::StaticClass(),
              &UIContent::StaticClass(),
              &UIItem::StaticClass(),
              &UIView::StaticClass(),

@@ -86,8 +86,14 @@
 #include "ui/label/UILabel.h"
 #include "ui/root/UIManager.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/touch/UIDrag.h"
+#include "ui/touch/UIDragGroup.h"
+#include "ui/touch/UIJoystick.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
+#include "ui/widget/UIDrawBoard.h"
+#include "ui/widget/UIFollow.h"
+#include "ui/widget/UILineRender.h"
 #include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
@@ -155,9 +161,14 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UITexture::StaticClass(),
         &UIToggle::StaticClass(),
         &UIToggleGroup::StaticClass(),
+        &UIFollow::StaticClass(),
         &UIDropdown::StaticClass(),
         &UIClock::StaticClass(),
         &UIContent::StaticClass(),
+        &UILineRender::StaticClass(),
+        &UIDrag::StaticClass(),
+        &UIDragGroup::StaticClass(),
+        &UIDrawBoard::StaticClass(),
         &UISwitchGroup::StaticClass(),
         &UIClickOpera::StaticClass(),
         &UIItem::StaticClass(),
@@ -186,6 +197,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &ETweenScale::StaticClass(),
         &EChainLine::StaticClass(),
         &ETweenBezierPoint::StaticClass(),
+        &UIJoystick::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),

@@ -79,7 +79,13 @@ void UIDrag::OnPointerUp(Pellor::PointerEventData& eventData) {
 }
 
 void UIDrag::ScriptPressDown() { Press(); }
-void UIDrag::ScriptPressUp() { Release(nullptr); }
+void UIDrag::ScriptPressUp() {
+    // No event behind a script's release: the drop test looks under touch 0 (or the origin).
+    Pellor::PointerEventData data;
+    Vector3 at = DeviceInput::VX_PressPosition(0);
+    data.position = {at.x, at.y};
+    Release(&data);
+}
 
 void UIDrag::Press() {
     // A press on the way home starts from home: where the element belongs.
@@ -91,7 +97,7 @@ void UIDrag::Press() {
     Send(ePressDown);
 }
 
-void UIDrag::Release(Pellor::PointerEventData* eventData) {
+void UIDrag::Release(const Pellor::PointerEventData* eventData) {
     Pellor::Ref<UIDrag> keep(this);
     m_Pressed = false;
     GoBack();

@@ -39,7 +39,7 @@ public:
 
     void OnPointerDown(Pellor::PointerEventData& eventData) override;
     void OnPointerUp(Pellor::PointerEventData& eventData) override;
-    // The scripts' handlers: the same, with no event behind them (the drop test is skipped).
+    // The scripts' handlers: the same, with no event behind them.
     void ScriptPressDown();
     void ScriptPressUp();
 
@@ -51,7 +51,7 @@ public:
 
 private:
     void Press();
-    void Release(Pellor::PointerEventData* eventData);
+    void Release(const Pellor::PointerEventData* eventData);
     // Touch 0 was taken away by the system: home, quietly.
     void Cancel();
     void GoBack();

@@ -62,10 +62,19 @@
 #include "ui/scroll/UIScrollSelection.h"
 #include "ui/scroll/UIScrollView.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/touch/UIDrag.h"
+#include "ui/touch/UIDragCloseView.h"
+#include "ui/touch/UIDragGroup.h"
+#include "ui/touch/UIJoystick.h"
 #include "ui/tween/UITweenGroup.h"
 #include "ui/tween/UITweens.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
+#include "ui/widget/UIAligned.h"
+#include "ui/widget/UIDrawBoard.h"
+#include "ui/widget/UIFollow.h"
+#include "ui/widget/UIGyro.h"
+#include "ui/widget/UILineRender.h"
 
 namespace Varnix::App {
 
@@ -110,6 +119,16 @@ void RegisterFrameworkClasses() {
              &UISpriteAnimation::StaticClass(),
              &UITypewriter::StaticClass(),
              &RTSpriteBoard::StaticClass(),
+             // Touch widgets and the small widgets tied to things outside the toolkit.
+             &UIDrag::StaticClass(),
+             &UIDragGroup::StaticClass(),
+             &UIDragCloseView::StaticClass(),
+             &UIJoystick::StaticClass(),
+             &UIDrawBoard::StaticClass(),
+             &UIGyro::StaticClass(),
+             &UIFollow::StaticClass(),
+             &UIAligned::StaticClass(),
+             &UILineRender::StaticClass(),
              &UIContent::StaticClass(),
              &UIItem::StaticClass(),
              &UIView::StaticClass(),

@@ -98,10 +98,16 @@
 #include "ui/scroll/UIScrollSelection.h"
 #include "ui/scroll/UIScrollView.h"
 #include "ui/sorting/UISortingObject.h"
+#include "ui/touch/UIDrag.h"
+#include "ui/touch/UIDragGroup.h"
+#include "ui/touch/UIJoystick.h"
 #include "ui/tween/UITweenGroup.h"
 #include "ui/tween/UITweens.h"
 #include "ui/view/UIContent.h"
 #include "ui/view/UIView.h"
+#include "ui/widget/UIDrawBoard.h"
+#include "ui/widget/UIFollow.h"
+#include "ui/widget/UILineRender.h"
 #include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
@@ -177,10 +183,15 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIRollGroup::StaticClass(),
         &UIToggleGroup::StaticClass(),
         &UIModel::StaticClass(),
+        &UIFollow::StaticClass(),
         &UIDropdown::StaticClass(),
         &UIClock::StaticClass(),
         &UIScrollSelection::StaticClass(),
         &UIContent::StaticClass(),
+        &UILineRender::StaticClass(),
+        &UIDrag::StaticClass(),
+        &UIDragGroup::StaticClass(),
+        &UIDrawBoard::StaticClass(),
         &UISwitchGroup::StaticClass(),
         &UIFloatGroup::StaticClass(),
         &UITypewriter::StaticClass(),
@@ -221,6 +232,7 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UITweenColor::StaticClass(),
         &UITweenUV::StaticClass(),
         &UITweenPathPoint::StaticClass(),
+        &UIJoystick::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),

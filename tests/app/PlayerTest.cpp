@@ -404,3 +404,58 @@ TEST_F(Player, AudioOutWritesTheHeadlessMixAsAStereoWav) {
 }
 
 }  // namespace
+
+// The arena's fight, once the menu is put away: the stick, pushed up and right by an injected
+// touch, walks the hero away from the scene camera, its knob held at the limit, and the hero's
+// name tag goes along with it.
+TEST_F(Player, TheArenaStickWalksTheHeroAndItsNameTagFollows) {
+    fs::path app = dir / "arena";
+    if (!fs::exists(app)) {
+        Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+        ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    }
+    fs::path before = dir / "fight0.png", pushed = dir / "fight1.png";
+    // The stick's area is centred at (220, 260) of the 800 x 1600 canvas: (124, 146) here.
+    std::ofstream(dir / "fight.txt") << "wait 240\nkey escape\nwait 30\nscreenshot " << before.string()
+                                     << "\ntouch 0 began 124 146\nwait 3\ntouch 0 moved 144 186\nwait 3\n"
+                                     << "touch 0 moved 164 226\nwait 60\nscreenshot " << pushed.string()
+                                     << "\nwait 30\ntouch 0 ended 164 226\nwait 10\nquit\n";
+    Child c =
+        Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
+               "{APP_CHECK=\"1\"}", "--data", (dir / "fight-data").string(), "--input", (dir / "fight.txt").string()},
+              dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_NE(out.find("arena: the fight controls are up"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: the stick walked the hero to"), std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    auto load = [&](const fs::path& p) {
+        std::string bytes = c.Read(p);
+        return Pellor::Texture2D::Decode("shot",
+                                         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    };
+    auto a = load(before), b = load(pushed);
+    ASSERT_NE(a, nullptr) << err;
+    ASSERT_NE(b, nullptr) << err;
+    auto bright = [](Pellor::Color32 p) { return p.r > 190 && p.g > 200 && p.b > 220; };
+    EXPECT_TRUE(bright(a->GetPixel32(124, 146))) << "the knob at rest in the ring's centre";
+    // 150 of 800 reference pixels, toward (40, 80).
+    EXPECT_TRUE(bright(b->GetPixel32(162, 221))) << "the knob held at the limit, up and right";
+    EXPECT_FALSE(bright(b->GetPixel32(124, 146)));
+    // The tag's amber letters, found wherever they are.
+    auto tag = [](const Pellor::Texture2D& t, int& count) {
+        long sum = 0;
+        count = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                if (Pellor::Color32 p = t.GetPixel32(x, y);
+                    p.r > 235 && p.g > 190 && p.g < 235 && p.b > 50 && p.b < 130)
+                    sum += x, ++count;
+        return count ? static_cast<float>(sum) / static_cast<float>(count) : -1.0f;
+    };
+    int na = 0, nb = 0;
+    float xa = tag(*a, na), xb = tag(*b, nb);
+    EXPECT_GT(na, 40) << "the name tag before";
+    EXPECT_GT(nb, 40) << "the name tag after";
+    EXPECT_GT(xb - xa, 20) << "the tag went right with the hero";
+}

@@ -59,6 +59,7 @@ function OnHandleEvent(name, arg, ...)
         Lua.work.Arena.OnHit(arg, ...)
     elseif name == "E_INPUT_ESCAPE" then
         print("arena: escape")
+        Lua.work.Fight.Open(Lua.work.Heroes.hero)
     end
 end
 

@@ -19,6 +19,7 @@ struct InputState {
     std::vector<std::string> keysFed, keys;
     std::string textFed, text;
     Quaternion gyro = Quaternion::identity();
+    bool gyroEnabled = false;
     int width = 450, height = 900;
     int sleepTimeout = -2;
 };
@@ -56,6 +57,8 @@ const std::string& InputString() { return In().text; }
 void TypeText(std::string_view text) { In().textFed.append(text); }
 Quaternion GyroAttitude() { return In().gyro; }
 void SetGyro(Quaternion attitude) { In().gyro = attitude; }
+bool GyroEnabled() { return In().gyroEnabled; }
+void SetGyroEnabled(bool enabled) { In().gyroEnabled = enabled; }
 
 void BeginFrame() {
     InputState& s = In();

@@ -41,8 +41,12 @@ void PressKey(std::string key);
 // Text typed this frame (UTF-8).
 const std::string& InputString();
 void TypeText(std::string_view text);
+// The gyroscope: its attitude as the device reports it, and whether the game asked for it
+// (a phone powers the sensor only then; the attitude reads the same either way here).
 Quaternion GyroAttitude();
 void SetGyro(Quaternion attitude);
+bool GyroEnabled();
+void SetGyroEnabled(bool enabled);
 // Makes the fed input the current frame's: ended touches go, moved ones become stationary.
 void BeginFrame();
 

@@ -148,6 +148,19 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
 
 void Texture2D::Fill(Color32 c) { std::fill(m_Pixels.begin(), m_Pixels.end(), c); }
 
+void Texture2D::Resize(int width, int height, Color32 fill) {
+    int w = ClampSize(width), h = ClampSize(height);
+    if (w == m_Width && h == m_Height) return;
+    std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill);
+    int keepW = std::min(w, m_Width), keepH = std::min(h, m_Height);
+    for (int y = 0; y < keepH; ++y)
+        std::copy_n(m_Pixels.begin() + static_cast<ptrdiff_t>(y) * m_Width, keepW,
+                    pixels.begin() + static_cast<ptrdiff_t>(y) * w);
+    m_Pixels = std::move(pixels);
+    m_Width = w;
+    m_Height = h;
+}
+
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     // In 64 bits: a script may pass anything, and nothing here may overflow.
     int64_t sx = Mathf::FloorToInt(source.x), sy = Mathf::FloorToInt(source.y);

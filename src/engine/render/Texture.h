@@ -76,6 +76,9 @@ public:
     // Needs width * height pixels; other sizes are refused with an error.
     bool SetPixels32(const std::vector<Color32>& pixels);
     void Fill(Color32 c);
+    // Changes the size (clamped like the constructor's), keeping the pixels that both sizes
+    // share at their places and giving the new ones `fill`. Needs Apply() to show.
+    void Resize(int width, int height, Color32 fill);
     // Sends the pixels to the GPU at the next draw.
     void Apply() { m_Dirty = true; }
 

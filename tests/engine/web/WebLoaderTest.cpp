@@ -210,10 +210,18 @@ TEST(WebLoader, RefusesAnUnverifiedCertificate) {
     close(out[0]);
     int port = n > 0 ? std::atoi(buf) : 0;
     if (port > 0) {
-        auto load = WebLoader::Load("https://127.0.0.1:" + std::to_string(port) + "/", 10);
-        EXPECT_TRUE(WaitDone(*load, 30));
+        // A loaded machine may refuse the first connections to a server that has just
+        // started; only a load that reached it says anything about its certificate.
+        std::shared_ptr<WebLoader> load;
+        std::string e;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            load = WebLoader::Load("https://127.0.0.1:" + std::to_string(port) + "/", 10);
+            EXPECT_TRUE(WaitDone(*load, 30));
+            e = load->error();
+            if (e.find("connect") == std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         // Refused at the TLS handshake; the wording depends on where it fails.
-        std::string e = load->error();
         // Under load the server may drop the socket before the client's alert arrives.
         EXPECT_TRUE(e.find("certificate") != std::string::npos || e.find("SSL") != std::string::npos ||
                     e.find("reset") != std::string::npos)

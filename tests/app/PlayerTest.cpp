@@ -1,8 +1,11 @@
 // The player as a user runs it: a separate process on an application folder.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cmath>
+#include <cstdio>
 
 #include <chrono>
 #include <filesystem>
@@ -176,11 +179,9 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     auto picture = PlayArena(dir, "", out, err);
     EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << out << err;
     EXPECT_NE(out.find("arena: the heroes page is open"), std::string::npos) << out << err;
-    EXPECT_NE(out.find("arena: the arrow hits obj_arena_target"), std::string::npos) << out << err;
-    EXPECT_NE(out.find("arena: damage 25"), std::string::npos) << out << err;
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     ASSERT_NE(picture, nullptr) << err;
-    // The burst's sparks fly anywhere: black is most of a patch, not every pixel of it.
+    // Black is most of a patch, not every pixel of it.
     auto mostlyBlack = [&](int x0, int y0) {
         int black = 0;
         for (int y = y0; y < y0 + 10; ++y)
@@ -197,16 +198,16 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     EXPECT_GT(gold, 500) << "the title's letters";
     EXPECT_EQ(picture->GetPixel32(225, 880), Pellor::Color32(26, 76, 89, 255)) << "the top bar, at the very top";
     EXPECT_EQ(picture->GetPixel32(60, 100), Pellor::Color32(31, 41, 56, 255)) << "the heroes page in the slot";
-    // The totem above the motto: its foot, and its arm on its right (the screen's right: the
-    // scene camera looks at its back).
-    Pellor::Color32 foot = picture->GetPixel32(225, 615), arm = picture->GetPixel32(262, 650);
+    // The totem at the arena's far end, facing the scene camera: its foot, and its arm on its
+    // right, which is the screen's left.
+    Pellor::Color32 foot = picture->GetPixel32(248, 740), arm = picture->GetPixel32(222, 763);
     EXPECT_TRUE(foot.r > 130 && foot.r > foot.g + 40 && foot.g > foot.b) << "the totem's foot";
     EXPECT_TRUE(arm.b > 130 && arm.b > arm.r + 60) << "the totem's arm";
-    int blue = 0;  // the burst's sparks are orange: blue there would be a mirrored arm
-    for (int y = 640; y < 660; ++y)
-        for (int x = 175; x < 195; ++x)
+    int blue = 0;  // blue on the screen's right of the totem would be a mirrored arm
+    for (int y = 755; y < 770; ++y)
+        for (int x = 262; x < 282; ++x)
             if (Pellor::Color32 p = picture->GetPixel32(x, y); p.b > 130 && p.b > p.r + 60) ++blue;
-    EXPECT_EQ(blue, 0) << "no arm on its left";
+    EXPECT_EQ(blue, 0) << "no arm on its other side";
 }
 
 // The arena's settings screen worked by taps: opened from the top bar, the volume dragged,
@@ -442,11 +443,11 @@ TEST_F(Player, TheArenaStickWalksTheHeroAndItsNameTagFollows) {
     // 150 of 800 reference pixels, toward (40, 80).
     EXPECT_TRUE(bright(b->GetPixel32(162, 221))) << "the knob held at the limit, up and right";
     EXPECT_FALSE(bright(b->GetPixel32(124, 146)));
-    // The tag's amber letters, found wherever they are.
+    // The tag's amber letters, found wherever they are below the fight's clock.
     auto tag = [](const Pellor::Texture2D& t, int& count) {
         long sum = 0;
         count = 0;
-        for (int y = 0; y < t.height(); ++y)
+        for (int y = 0; y < t.height() - 150; ++y)
             for (int x = 0; x < t.width(); ++x)
                 if (Pellor::Color32 p = t.GetPixel32(x, y);
                     p.r > 235 && p.g > 190 && p.g < 235 && p.b > 50 && p.b < 130)
@@ -457,5 +458,52 @@ TEST_F(Player, TheArenaStickWalksTheHeroAndItsNameTagFollows) {
     float xa = tag(*a, na), xb = tag(*b, nb);
     EXPECT_GT(na, 40) << "the name tag before";
     EXPECT_GT(nb, 40) << "the name tag after";
-    EXPECT_GT(xb - xa, 20) << "the tag went right with the hero";
+    // The scene camera follows the hero, so the tag stays over it, near the same place.
+    EXPECT_LT(std::fabs(xb - xa), 30) << "the tag stays over the hero";
+    float x = 0, z = 0;
+    size_t at = out.find("arena: the stick walked the hero to ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "arena: the stick walked the hero to %f %f", &x, &z), 2);
+    EXPECT_GT(x, 0.0f) << "right of where it stood (-0.5, -3.5)";
+    EXPECT_GT(z, -3.0f) << "and up the screen";
+}
+
+// A fight to the end: the attack button shoots at the monsters until the last is down, the
+// time is shown with the best one, and the best time is still there at the next start.
+TEST_F(Player, TheArenaFightIsWonAndItsBestTimeKeptAcrossRestarts) {
+    fs::path app = dir / "arena";
+    if (!fs::exists(app)) {
+        Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+        ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    }
+    // The attack button is centred at (-170, 230) from the lower right of the canvas.
+    std::ofstream input(dir / "win.txt");
+    input << "wait 240\nkey escape\nwait 30\n";
+    for (int i = 0; i < 20; ++i) input << "tap 354 129\nwait 25\n";
+    input << "wait 30\nquit\n";
+    input.close();
+    std::vector<std::string> args = {"run",        app.string(),
+                                     "--headless", "--realtime",
+                                     "--sdk-info", "{APP_CHECK=\"1\"}",
+                                     "--data",     (dir / "win-data").string(),
+                                     "--input",    (dir / "win.txt").string()};
+    Child c = Start(args, dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_NE(out.find("arena: the arrow hits monster"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: damage 25"), std::string::npos) << out << err;
+    size_t won = out.find("arena: the fight is won in ");
+    ASSERT_NE(won, std::string::npos) << out << err;
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    float time = 0, best = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + won, "arena: the fight is won in %f s, best %f s", &time, &best), 2);
+    EXPECT_FLOAT_EQ(time, best) << "the first win is the best";
+    // The next start finds it.
+    std::ofstream(dir / "again.txt") << "wait 60\nquit\n";
+    args.back() = (dir / "again.txt").string();
+    Child again = Start(args, dir);
+    EXPECT_EQ(again.Wait(), 0);
+    char want[64];
+    std::snprintf(want, sizeof want, "arena: the best fight so far took %.1f s", best);
+    EXPECT_NE(again.Read(again.out).find(want), std::string::npos) << again.Read(again.out);
 }

@@ -41,7 +41,7 @@ void GhostImageRender::GhostMesh::VX_Update(float delta) {
     if (!material) return;
     // Every material of ours takes a main colour (the tinted shaders read it).
     material->SetColor(COLOR_NAME, color);
-    Pellor::Matrix4x4 at = Pellor::Matrix4x4::TRS(positon, quaternion, Vector3{1, 1, 1});
+    Pellor::Matrix4x4 at = Pellor::Matrix4x4::TRS(positon, quaternion, scale);
     Pellor::MeshDraws::Draw(mesh, at, material, 0);
 }
 
@@ -100,6 +100,7 @@ void GhostImageRender::VX_Add(Pellor::SkinnedMeshRenderer* skinned, Vector3 pos,
     if (std::shared_ptr<Pellor::Material> m = skinned->sharedMaterial()) g->VX_SetTexture(m->mainTexture());
     g->positon = pos;
     g->quaternion = quat * RotationOffset;
+    g->scale = skinned->transform()->lossyScale();
     g->life = snapshotLife;
     mListGhostMesh.push_back(std::move(g));
 }

@@ -43,7 +43,9 @@ public:
         std::shared_ptr<Pellor::Material> material;
         Pellor::Vector3 positon;
         Pellor::Quaternion quaternion;
-        // Where the body renderer sat in the character when the pose was taken.
+        // The body renderer's scale when the pose was taken: the pose is baked in its own
+        // space, without the scale of the objects above it, which the drawing puts back.
+        Pellor::Vector3 scale{1, 1, 1};
         Pellor::Color color;
         float life = 1;
 

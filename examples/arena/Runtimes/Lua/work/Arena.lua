@@ -1,52 +1,54 @@
--- The arena's round: counts the time played.
+-- The arena's ground and its round: the scene map with its floor and the crates of its
+-- layout, the scene camera following the hero from above, the totem standing at the far
+-- end, and the arrows that fly at the monsters.
 local Arena = { elapsed = 0 }
 
 function Arena.Greeting()
     return "the round begins"
 end
 
--- The arena's ground: the scene map with its floor and the blocks of its layout, and the
--- scene camera on the main camera looking at it. Gives the map.
+-- The map, its crates, and the totem behind them. Gives the map.
 function Arena.Build()
     local map = Varnix.CEntitySystem.GetInstance():Create("arena_map")
     if not map then return nil end
     map:LoadSceneElementLayout("arena_layout")
-    -- One white sprite, tinted by each renderer, for the floor and the blocks' tops.
+    -- One white sprite, tinted by each renderer, for the floor and its rim.
     local white = Varnix.UIManager.GetInstance():GetSprite("tiles@white")
     if white then
-        map.transform:Find("floor").sceneObject:GetComponent("SpriteRenderer").sprite = white
-        local root = map.rootElements
-        for i = 0, root.childCount - 1 do
-            local top = root:GetChild(i):Find("top")
-            if top then top.sceneObject:GetComponent("SpriteRenderer").sprite = white end
+        for _, name in ipairs({ "floor", "rim" }) do
+            map.transform:Find(name).sceneObject:GetComponent("SpriteRenderer").sprite = white
         end
     end
-    local camera = Varnix.SceneCamera.CreateToMainCamera()
-    if camera then
-        local limit = map:GetLimitRect()
-        camera:SetBoardRange(limit.x, limit.y, limit.x + limit.z, limit.y + limit.w)
-        camera:SetPosition(camera.position)
+    -- The totem (made by scripts/make-art) bends at the far end of the arena.
+    local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
+    if totem then
+        totem.transform.position = Vector3(0, 0, 4.4)
+        totem.transform.eulerAngles = Vector3(0, 180, 0)
+        totem:GetComponent("Animator"):Play("Bend")
     end
     Arena.map = map
     return map
 end
 
--- The hero fires an arrow at the target, both pooled entities made from their templates.
-function Arena.Fire()
-    local es = Varnix.CEntitySystem.GetInstance()
-    local hero, target = es:Create("obj_arena_hero"), es:Create("obj_arena_target")
-    local arrow = es:Create("dip_arena_arrow")
-    if not (hero and target and arrow) then return end
-    hero.position, target.position = Vector3(-2.2, 4.2, 0), Vector3(2.2, 4.2, 0)
-    arrow.position = hero.position
-    arrow.ower = hero.sceneObject
-    arrow:Play(target.sceneObject, target.position, Vector3(1, 0, 0))
+-- The scene camera follows `target` from above and behind.
+function Arena.Follow(target)
+    local camera = Varnix.SceneCamera.CreateToMainCamera()
+    if not camera or not target then return end
+    camera.isCheckBorder = false
+    camera:SetSlope(53)
+    camera.targetOffset = Vector3(0, 10, -7.5)
+    camera:SetTarget(target.sceneObject, false)
 end
 
--- What the arrow hit, as the projectile system reports it.
-function Arena.OnHit(arrow, obj, point)
-    print("arena: the arrow hits " .. (obj and obj.name or "nothing"))
-    if obj then Lua.work.Floats.Hit(25) end
+-- An arrow from `from` at `target` (two characters), made from its template.
+function Arena.Fire(from, target)
+    local arrow = Varnix.CEntitySystem.GetInstance():Create("dip_arena_arrow")
+    if not (arrow and from and target) then return end
+    local at = from.sceneObject.transform.position + Vector3(0, 0.6, 0)
+    local aim = target.sceneObject.transform.position + Vector3(0, 0.4, 0)
+    arrow.position = at
+    arrow.ower = from.sceneObject
+    arrow:Play(target.sceneObject, aim, (aim - at).normalized)
 end
 
 function Arena.Tick(dt)

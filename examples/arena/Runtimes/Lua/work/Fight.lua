@@ -1,7 +1,11 @@
--- The fight's controls, shown once the menu is put away: a floating stick in the lower left
--- that walks the hero where it points, as the scene camera sees the ground, and a name tag
--- that follows the hero.
+-- The fight: the menu goes away and the fight's controls come up, a floating stick in the
+-- lower left that walks the hero where it points (as the scene camera sees the ground), an
+-- attack button that shoots an arrow at the nearest monster, the time so far, and a name
+-- tag over the hero. The monsters come for the hero; when the last one is down the time is
+-- shown with the best one, which is kept across restarts.
 local Fight = {}
+
+local SAVE = "arena"  -- the persistent data file
 
 -- The stick's ground direction (x right, z up the screen) turned into the world as the
 -- scene camera looks at it.
@@ -14,8 +18,34 @@ local function onGround(forward)
   return right * forward.x + ahead * forward.z
 end
 
+-- The best time in seconds, or nil before the first win.
+function Fight.Best()
+  local v = Varnix.PDataManager.GetInstance():GetValue(SAVE, "fight", "best")
+  return tonumber(v)
+end
+
+local function finish()
+  local time = Fight.time
+  local best = Fight.Best()
+  if not best or time < best then
+    best = time
+    local data = Varnix.PDataManager.GetInstance()
+    data:SetValue(SAVE, "fight", "best", string.format("%.1f", time))
+    data:Save(SAVE)
+  end
+  print(string.format("arena: the fight is won in %.1f s, best %.1f s", time, best))
+  Varnix.AudioManager.GetInstance():Play("snd_click")
+  Varnix.AlertDialog.Show("Victory!", "Again",
+    string.format("All monsters down in %.1f s.\nBest: %.1f s", time, best), function()
+      Lua.work.Heroes.Revive()
+      Fight.Start()
+    end)
+end
+
 function Fight.Open(hero)
   if Fight.view or not hero then return end
+  Fight.hero = hero
+  Varnix.UIManager.GetInstance():CloseView("ui_view_main")
   Varnix.UIManager.GetInstance():ShowView("UI Main", "ui_view_fight", function(view)
     if not view then return end
     Fight.view = view
@@ -29,7 +59,52 @@ function Fight.Open(hero)
       print(string.format("arena: the stick walked the hero to %.1f %.1f", p.x, p.z))
     end)
     print("arena: the fight controls are up")
+    Fight.Start()
   end)
+end
+
+function Fight.Start()
+  Fight.time, Fight.running = 0, true
+  Lua.work.Heroes.Chase(true)
+end
+
+-- The attack button: a swing, and an arrow at the nearest monster.
+function Fight.Attack()
+  local hero = Fight.hero
+  local target = Lua.work.Heroes.Nearest()
+  if not (Fight.running and hero and target) then return end
+  hero.animator:Play("attack;idle", true, 1, "", nil)
+  Lua.work.Arena.Fire(hero, target.body)
+end
+
+-- An arrow met something.
+function Fight.OnHit(arrow, obj, point)
+  if not obj then return end
+  print("arena: the arrow hits " .. obj.name)
+  if not Lua.work.Heroes.Hit(obj, 25) then return end
+  Varnix.FXManager.GetInstance():Play("efx_arena_hit", point or obj.transform.position)
+  Varnix.AudioManager.GetInstance():Play("snd_click")
+  Lua.work.Floats.Hit(25)
+  if Fight.running and Lua.work.Heroes.Alive() == 0 then
+    Fight.running = false
+    Lua.work.Heroes.Chase(false)
+    finish()
+  end
+end
+
+function Fight.Tick(dt)
+  if not (Fight.running and Fight.view) then return end
+  Fight.time = Fight.time + dt
+  Fight.view.lb_time = string.format("%.1f s", Fight.time)
+end
+
+-- The fight's UI messages; true when one was the fight's.
+function Fight.Handle(name)
+  if name == "fight_attack" then
+    Fight.Attack()
+    return true
+  end
+  return false
 end
 
 return Fight

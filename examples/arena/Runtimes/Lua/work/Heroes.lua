@@ -1,74 +1,129 @@
--- The arena's characters, standing in front of the scene camera (behind the menu, which the
--- escape key puts away): a hero with a blade in its hand walks a path until a crate blocks
--- it, pushes against it a while, then strikes; its pet follows it; of two like monsters, one paces to and fro, flashing
--- and leaving after-images, the other idles.
-local Heroes = { blocks = 0, struck = false }
+-- The arena's characters on the map: the hero with a blade in its hand and its pet at its
+-- heel, and three monsters. During a fight the monsters find their way to the hero round
+-- the crates; one leaves after-images as it runs. Arrows cost a monster a third of its
+-- life; the last one down ends the fight.
+local Heroes = { blocks = 0, monsters = {} }
 
-local function create(name, x, z, yaw)
+local SPOTS = { Vector3(-3, 0, 3.5), Vector3(3, 0, 3.5), Vector3(0.5, 0, 2.2) }
+local LIFE = 75
+
+local function create(name, at, yaw)
     local c = Varnix.CEntitySystem.GetInstance():Create(name)
     if not c then return nil end
-    c.motion:SetPosition(Vector3(x, 0, z))
-    c.motion:SetEuler(yaw or 180)
+    c.motion:SetPosition(at)
+    c.motion:SetEuler(yaw or 0)
     return c
 end
 
-local function pace(monster, a, b)
-    monster.motion:MoveTo(a, function() pace(monster, b, a) end)
+-- The monsters at their spots, alive again.
+function Heroes.Spawn()
+    for i, at in ipairs(SPOTS) do
+        local m = Heroes.monsters[i]
+        if not (m and m.body) then
+            m = { body = create("monster", at, 180) }
+            Heroes.monsters[i] = m
+        end
+        if m.body then
+            m.life = LIFE
+            m.body.motion:SetPosition(at)
+            m.body.motion:SetStay()
+            m.body.animator:Play("idle")
+        end
+    end
+    local runner = Heroes.monsters[3] and Heroes.monsters[3].body
+    if runner then runner.render:SetGhostImageAffter(3600, 0.25, Color(1, 0.6, 0.5, 0.8)) end
 end
 
-function Heroes.Stage()
-    local crate = Varnix.AssetSystem.GetInstance():LoadObject("obj_crate")
-    if crate then
-        crate.transform.position = Vector3(0.95, 0, -5.2)
-        crate.transform.localScale = Vector3(0.6, 0.6, 0.6)
-    end
-    local hero = create("hero", -0.8, -5)
+function Heroes.Stage(map)
+    Heroes.map = map
+    local hero = create("hero", Vector3(-0.5, 0, -3.5), 0)
     if not hero then return end
     Heroes.hero = hero
     hero.capsule.collisionrRate = 0.5
     hero.markPoint:AddWidget(Varnix.CEntitySystem.GetInstance():Create("wpn_blade"), "hand", "blade")
     hero.animator:Play("idle")
-    hero.motion:MoveTo(Vector3(-0.5, 0, -5.5), nil)
-    hero.motion:AddPathPoint(Vector3(0.2, 0, -5.5), nil)
-    hero.motion:AddPathPoint(Vector3(1.6, 0, -5.2), nil)
-    local pet = create("pet", -0.9, -4.4)
+    local pet = create("pet", Vector3(-1.2, 0, -4.2), 0)
     if pet then
         pet.motion.followBounds = 0.6
         pet.motion:FollowTo(hero.sceneObject, false)
     end
-    local pacer, idler = create("monster", -1.9, -1), create("monster", -0.2, -1)
-    if pacer then
-        pacer.animator:Play("idle")
-        pacer.render:SetGhostImageAffter(3600, 0.25, Color(1, 0.9, 0.6, 0.8))
-        pace(pacer, Vector3(-0.9, 0, -1), Vector3(-2.1, 0, -1))
-        Heroes.pacer = pacer
-    end
-    if idler then idler.animator:Play("idle") end
+    Heroes.Spawn()
 end
 
--- Flashes the pacing monster now and then.
-function Heroes.Tick(dt)
-    Heroes.flash = (Heroes.flash or 0) + dt
-    if Heroes.pacer and Heroes.flash > 1.5 then
-        Heroes.flash = 0
-        Heroes.pacer.render:BounceColor(Color(1, 0.2, 0.2, 1), Color(1, 1, 1, 1), 0.6, "_Color")
+-- The live monster nearest the hero, if any.
+function Heroes.Nearest()
+    local hero, best, bestDist = Heroes.hero, nil, math.huge
+    if not hero then return nil end
+    local at = hero.sceneObject.transform.position
+    for _, m in ipairs(Heroes.monsters) do
+        if m.body and m.life > 0 then
+            local d = (m.body.sceneObject.transform.position - at).magnitude
+            if d < bestDist then best, bestDist = m, d end
+        end
     end
+    return best
+end
+
+function Heroes.Alive()
+    local n = 0
+    for _, m in ipairs(Heroes.monsters) do
+        if m.body and m.life > 0 then n = n + 1 end
+    end
+    return n
+end
+
+-- While `on`, the monsters come for the hero; off, they stand where they are.
+function Heroes.Chase(on)
+    Heroes.chasing = on
+    Heroes.wait = 0
+    if not on then
+        for _, m in ipairs(Heroes.monsters) do
+            if m.body then m.body.motion:SetStay() end
+        end
+    end
+end
+
+function Heroes.Tick(dt)
+    if not (Heroes.chasing and Heroes.hero and Heroes.map) then return end
+    Heroes.wait = Heroes.wait - dt
+    if Heroes.wait > 0 then return end
+    Heroes.wait = 1.2
+    local nav = Varnix.NavigateManager.GetInstance()
+    local at = Heroes.hero.sceneObject.transform.position
+    for _, m in ipairs(Heroes.monsters) do
+        if m.body and m.life > 0 then nav:NavigateAvatarTo(m.body, Heroes.map, at, 1.1, nil) end
+    end
+end
+
+-- An arrow reached `obj`: the monster it belongs to loses life; true when it was one.
+function Heroes.Hit(obj, damage)
+    for _, m in ipairs(Heroes.monsters) do
+        if m.body and m.life > 0 and m.body.sceneObject == obj then
+            m.life = m.life - damage
+            m.body.render:BounceColor(Color(1, 0.2, 0.2, 1), Color(1, 1, 1, 1), 0.4, "_Color")
+            if m.life <= 0 then
+                m.body.motion:SetStay()
+                m.body.render:StopGhostImageAffter()
+                m.body.sceneObject:SetActive(false)
+            end
+            return true
+        end
+    end
+    return false
+end
+
+-- Puts the fallen monsters back on their feet.
+function Heroes.Revive()
+    for _, m in ipairs(Heroes.monsters) do
+        if m.body then m.body.sceneObject:SetActive(true) end
+    end
+    Heroes.Spawn()
 end
 
 function Heroes.OnEvent(name, arg, a2, a3, a4, a5)
-    if name == "E_INPUT_ESCAPE" then
-        Varnix.UIManager.GetInstance():CloseView("ui_view_main")
-        return false
-    elseif name == "E_AVATAR_BLOCK" and arg == Heroes.hero then
+    if name == "E_AVATAR_BLOCK" and arg == Heroes.hero then
         Heroes.blocks = Heroes.blocks + 1
-        print("arena: blocked by " .. a2.name .. " (" .. Heroes.blocks .. ")")
-        -- It leans on the crate for a while (the blocks come at its collision rate), then strikes.
-        if Heroes.blocks == 3 and not Heroes.struck then
-            Heroes.struck = true
-            arg.motion:SetStay()
-            arg.motion:TurnForward(Vector3(0, 0, -1))
-            arg.animator:Play("attack;idle", true, 1, "", nil)
-        end
+        if Heroes.blocks % 10 == 1 then print("arena: blocked by " .. a2.name) end
         return true
     elseif name == "E_ANIMATION_CLIP" then
         print("arena: " .. a2 .. " sends " .. a4 .. " " .. a5)

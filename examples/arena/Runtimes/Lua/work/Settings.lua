@@ -35,6 +35,7 @@ end
 local function close()
   if not view then return end
   values.name = view.in_name.text
+  if values.name ~= "" then Lua.work.Login.SetName(values.name) end
   Varnix.UIManager.GetInstance():CloseView(view)
   view = nil
 end
@@ -64,6 +65,7 @@ function Settings.Handle(name, param, value, widget)
   end
   if view and name ~= "settings_back" then
     values.name = view.in_name.text
+  if values.name ~= "" then Lua.work.Login.SetName(values.name) end
     greet()
   end
   return true

@@ -69,15 +69,30 @@ void BeginFrame() {
     for (const Touch& t : s.touches)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
             next.push_back({t.fingerId, TouchPhase::Stationary, t.position, {}});
+    // A touch lasts at least a frame and ends at most once a frame: what is fed for a finger
+    // after its touch ended (or was pressed anew while down, which ends the old touch), and
+    // an end in the frame its touch began, wait for the next frame. So every press is seen,
+    // and seen to end.
+    decltype(s.fed) later;
+    auto deferred = [&](int finger) {
+        for (const auto& l : later)
+            if (l.finger == finger) return true;
+        return false;
+    };
     for (const auto& f : s.fed) {
         Touch* t = nullptr;
         for (Touch& n : next)
             if (n.fingerId == f.finger) t = &n;
+        bool moves = f.phase == TouchPhase::Moved || f.phase == TouchPhase::Stationary;
+        if (deferred(f.finger) || (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) ||
+            (t && t->phase == TouchPhase::Began && !moves)) {
+            later.push_back(f);
+            continue;
+        }
         if (f.phase == TouchPhase::Began || !t) {
-            if (t) {  // a new press of a finger that is still down: the old touch ends
-                t->phase = TouchPhase::Began;
-                t->deltaPosition = {};
-                t->position = f.position;
+            if (t) {  // a new press of a finger that is still down: the old touch ends first
+                t->phase = TouchPhase::Ended;
+                later.push_back(f);
                 continue;
             }
             next.push_back({f.finger, f.phase == TouchPhase::Began ? TouchPhase::Began : f.phase, f.position, {}});
@@ -88,7 +103,7 @@ void BeginFrame() {
         if (t->phase != TouchPhase::Began || f.phase != TouchPhase::Moved) t->phase = f.phase;
     }
     s.touches.swap(next);
-    s.fed.clear();
+    s.fed.swap(later);
     s.keys.swap(s.keysFed);
     s.keysFed.clear();
     s.text.swap(s.textFed);

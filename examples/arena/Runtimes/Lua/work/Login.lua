@@ -26,13 +26,13 @@ end
 local function show(text)
   if not (menu and menu.sceneObject) then return end
   local best = Lua.work.Fight.Best()
-  menu.lb_player = best and string.format("%s   Best %.1f s", text, best) or text
+  menu.lb_player = best and string.format("%s  best %.1f s", text, best) or text
 end
 
 function Login.Start(view)
   menu = view
   if state == "online" then
-    show("Online: " .. Login.Name())
+    show(Login.Name() .. " online")
     return
   end
   state, tries = "connecting", 0
@@ -51,7 +51,7 @@ function Login.Tick()
     state = "waiting"
   elseif tries > 180 then
     state = "offline"
-    show("Offline: " .. Login.Name())
+    show(Login.Name() .. " offline")
     print("arena: playing offline")
   end
 end
@@ -62,7 +62,7 @@ function Login.OnProtocol(id, buffer)
   local player = CNetwork.readnumber(buffer)
   local greeting = CNetwork.readstring(buffer)
   state = "online"
-  show("Online: " .. Login.Name())
+  show(Login.Name() .. " online")
   print("arena: logged in as player " .. tostring(player) .. ": " .. tostring(greeting))
   return true
 end

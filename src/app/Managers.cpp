@@ -132,7 +132,16 @@ void InstallFramework() {
         [] { return LanguageDB::VX_GetInstance()->VX_InitLanDatabase(); },
         [] { return LuaFramework::VX_GetInstance()->VX_InitFramework(); },
     };
-    h.clearEntities = [] { CEntitySystem::VX_GetInstance()->VX_ClearAll(); };
+    // A reboot takes every entity down on purpose: the live ones count as given back, so
+    // none is reported destroyed "with no release state".
+    h.clearEntities = [] {
+        CEntitySystem* es = CEntitySystem::VX_GetInstance();
+        es->VX_Select([](IEntityHnadle* e) {
+            if (e) e->setIsReleased(true);
+            return false;
+        });
+        es->VX_ClearAll();
+    };
     h.clearAssets = [] { AssetSystem::VX_GetInstance()->VX_ClearAll(true); };
 }
 

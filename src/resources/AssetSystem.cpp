@@ -124,7 +124,8 @@ const std::vector<std::string>* AssetSystem::VX_GetDependencies(const std::strin
     if (auto it = m_DicBundleDependenBuffer.find(bundleName); it != m_DicBundleDependenBuffer.end()) return &it->second;
     auto full = m_DicMapBundleName.find(bundleName);
     if (full == m_DicMapBundleName.end() || !m_Manifest) {
-        Debugger::VX_Error(fmt::format("BundleName[{0}] not Exist In DicMapBundleName", bundleName));
+        if (!m_BetweenManifests)
+            Debugger::VX_Error(fmt::format("BundleName[{0}] not Exist In DicMapBundleName", bundleName));
         return nullptr;
     }
     std::vector<std::string> deps = m_Manifest->GetAllDependencies(full->second);
@@ -288,10 +289,12 @@ void AssetSystem::VX_ClearAll(bool unloadAllLoadedObjects) {
 
 void AssetSystem::VX_OnReset() {
     m_DicMapBundleName.clear();
-    // The lists were worked out from the manifest that the next start-up replaces.
-    m_DicBundleDependenBuffer.clear();
     m_ListFlagBundleUnload.clear();
     m_ListFlagBundleUndependen.clear();
+    // The dependency lists stay until the next manifest is read, so that what the reboot
+    // releases meanwhile gives its dependencies back; a name asked for meanwhile is not
+    // reported missing, since no name map is there to find it in.
+    m_BetweenManifests = true;
 }
 
 Pellor::Routine AssetSystem::VX_InitAssetSystem() {
@@ -299,6 +302,9 @@ Pellor::Routine AssetSystem::VX_InitAssetSystem() {
     std::shared_ptr<PackageData> data = LoadRecord(MANIFEST_PACKAGE);
     if (!data) throw std::runtime_error("AssetSystem Exception:Can not Load BundleAssets");
     m_Manifest = data->VX_LoadAsset<Pellor::PackageManifest>(MANIFEST_ASSET);
+    // The lists were worked out from the manifest this one replaces.
+    m_DicBundleDependenBuffer.clear();
+    m_BetweenManifests = false;
     if (m_Manifest) {
         for (const std::string& full : m_Manifest->GetAllPackages()) {
             std::string shortName = AfterLastSlash(full);

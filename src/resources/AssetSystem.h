@@ -97,6 +97,7 @@ private:
     InsertionMap<std::shared_ptr<PackageData>> m_DicBundleBuffer;
     std::unordered_map<std::string, std::vector<std::string>> m_DicBundleDependenBuffer;
     std::unordered_map<std::string, std::string> m_DicMapBundleName;
+    bool m_BetweenManifests = false;  // reset, the next manifest not read yet
     std::vector<std::string> m_ListFlagBundleUnload;
     std::vector<std::string> m_ListFlagBundleUndependen;
 };

@@ -313,3 +313,49 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     EXPECT_GE(rises, 3) << "the bar rose through several widths: " << seen;
     EXPECT_NE(Read(dir / "out.txt").find("game: v2"), std::string::npos) << Read(dir / "err.txt");
 }
+
+// The example game from an empty folder: installed, then, while its menu is up, it finds a
+// newer version on its server, offers a restart, and the restart (by tap) plays the new
+// version; no error line on the way.
+TEST_F(UpdatePlayer, TheArenaUpdatesItselfByARestartWithNoErrorLine) {
+    auto project = [&](int version) {
+        fs::path p = dir / ("arena-" + std::to_string(version));
+        fs::copy(fs::path(VARNIX_SOURCE_DIR) / "examples/arena", p, fs::copy_options::recursive);
+        std::string ini = Read(p / "settings.ini");
+        ini.replace(ini.find("ASSET_VERSION=1"), 15, "ASSET_VERSION=" + std::to_string(version));
+        ini.replace(ini.find("http://127.0.0.1:7090"), 21, server->url());
+        Write(p / "settings.ini", ini);
+        if (version == 2) {
+            std::string lua = Read(p / "Runtimes/Lua/work/Arena.lua");
+            lua.replace(lua.find("\"the round begins\""), 18, "\"the round begins, updated\"");
+            Write(p / "Runtimes/Lua/work/Arena.lua", lua);
+        }
+        return p;
+    };
+    fs::path v1 = Pack(project(1)), v2 = Pack(project(2));
+    Patch(v1, v2);
+    std::string full = Read(dir / "www/res_version.txt");
+    Write(dir / "www/res_version.txt", "version=1\n");  // nothing newer at the first start
+    // The restart button of the offer, then time for the restart and the new version.
+    Write(dir / "input.txt", "wait 900\ntap 300 366\nwait 900\nquit\n");
+    std::vector<std::string> args = {"run",        v1.string(),
+                                     "--headless", "--realtime",
+                                     "--data",     (dir / "data").string(),
+                                     "--input",    (dir / "input.txt").string()};
+    pid_t pid = Spawn(args, dir / "out.txt", dir / "err.txt");
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {
+        started = Read(dir / "out.txt").find("arena: the round begins") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(started) << Read(dir / "err.txt");
+    Write(dir / "www/res_version.txt", full);
+    EXPECT_EQ(WaitAtMost(pid, 90), 0) << Read(dir / "err.txt");
+    std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
+    size_t offer = out.find("arena: an update is ready");
+    ASSERT_NE(offer, std::string::npos) << out << err;
+    EXPECT_NE(out.find("arena: restarting into the update", offer), std::string::npos) << out;
+    EXPECT_NE(out.find("arena: the round begins, updated", offer), std::string::npos) << out << err;
+    EXPECT_EQ(Read(dir / "data/res_version.txt"), "2");
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+}

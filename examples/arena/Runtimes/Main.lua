@@ -38,6 +38,7 @@ function MainUpdate(dt, unscaledDt)
     Lua.work.Heroes.Tick(dt)
     Lua.work.Fight.Tick(dt)
     Lua.work.Login.Tick()
+    Lua.work.Update.Tick(unscaledDt, Lua.work.Fight.view ~= nil)
     Lua.work.HeroPreview.Tick(dt)
 end
 

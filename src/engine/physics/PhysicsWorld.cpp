@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
@@ -231,6 +232,8 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase* broadphase;
     btCollisionWorld* world;
     std::vector<Body> bodies;
+    // The colliders in the world by their transforms, for the moved ones.
+    std::unordered_map<const Transform*, std::vector<Collider*>> watched;
     bool anyDirty = false;
     // Whether the trigger pairs may differ from the last step's: something was placed anew,
     // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
@@ -348,9 +351,10 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < stale.size(); ++i) {
             Transform* t = stale[i].Get();
             if (!t) continue;
-            for (Component* c : t->sceneObject()->components())
-                if (auto* col = dynamic_cast<Collider*>(c); col && col->m_Slot >= 0)
-                    Place(bodies[static_cast<size_t>(col->m_Slot)], false);
+            auto it = watched.find(t);
+            if (it == watched.end()) continue;
+            for (Collider* col : it->second)
+                if (col->m_Slot >= 0) Place(bodies[static_cast<size_t>(col->m_Slot)], false);
         }
         stale.clear();
     }
@@ -384,7 +388,10 @@ size_t PhysicsWorld::colliderCount() const { return m->bodies.size(); }
 void PhysicsWorld::Add(Collider* c) {
     if (!c || c->m_Slot >= 0) return;
     c->m_Slot = static_cast<int32_t>(m->bodies.size());
-    if (Transform* t = c->transform()) t->AddWatch();
+    if (Transform* t = c->transform()) {
+        t->AddWatch();
+        m->watched[t].push_back(c);
+    }
     Impl::Body b;
     b.collider = c;
     b.object = new btCollisionObject();
@@ -395,7 +402,13 @@ void PhysicsWorld::Add(Collider* c) {
 
 void PhysicsWorld::Remove(Collider* c) {
     if (!c || c->m_Slot < 0) return;
-    if (Transform* t = c->transform()) t->RemoveWatch();
+    if (Transform* t = c->transform()) {
+        t->RemoveWatch();
+        if (auto it = m->watched.find(t); it != m->watched.end()) {
+            std::erase(it->second, c);
+            if (it->second.empty()) m->watched.erase(it);
+        }
+    }
     size_t i = static_cast<size_t>(c->m_Slot);
     Impl::Body& b = m->bodies[i];
     if (b.inWorld) m->world->removeCollisionObject(b.object);

@@ -143,6 +143,8 @@ void InstallFramework() {
         es->VX_ClearAll();
     };
     h.clearAssets = [] { AssetSystem::VX_GetInstance()->VX_ClearAll(true); };
+    // The full collection of a pause and of a reboot: the script interpreter's.
+    h.collectGarbage = [] { LuaFramework::VX_GetInstance()->VX_LuaGC(); };
 }
 
 }  // namespace Varnix::App

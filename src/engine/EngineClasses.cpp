@@ -42,6 +42,7 @@
 #include "engine/toolkit/TextEntry.h"
 #include "engine/toolkit/ToggleSwitch.h"
 #include "engine/toolkit/UIBehaviour.h"
+#include "engine/video/BindComponet.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -105,6 +106,7 @@ void RegisterEngineClasses() {
              &Animation::StaticClass(),
              &VideoClip::StaticClass(),
              &VideoPlayer::StaticClass(),
+             &BindComponet::StaticClass(),
              &Collider::StaticClass(),
              &BoxVolume::StaticClass(),
              &SphereVolume::StaticClass(),

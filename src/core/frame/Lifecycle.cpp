@@ -31,6 +31,7 @@ void IOnReset::Describe(Class<IOnReset>& c) { c.Module("Varnix").Method<&IOnRese
 void IOnDestroyed::Describe(Class<IOnDestroyed>& c) {
     c.Module("Varnix").Method<&IOnDestroyed::VX_OnDestroyed>("OnDestroyed");
 }
+void IOnClick::Describe(Class<IOnClick>& c) { c.Module("Varnix"); }
 
 PELLOR_DEFINE_CLASS(IFrameHandle)
 PELLOR_DEFINE_CLASS(IOnAwake)
@@ -45,5 +46,6 @@ PELLOR_DEFINE_CLASS(IOnApplicationPause)
 PELLOR_DEFINE_CLASS(IOnApplicationQuit)
 PELLOR_DEFINE_CLASS(IOnReset)
 PELLOR_DEFINE_CLASS(IOnDestroyed)
+PELLOR_DEFINE_CLASS(IOnClick)
 
 }  // namespace Varnix

@@ -5,6 +5,10 @@
 
 #include "engine/object/Class.h"
 
+namespace Pellor {
+class PointerEventData;
+}
+
 namespace Varnix {
 
 // Marker of everything the registry accepts.
@@ -35,6 +39,8 @@ VARNIX_LIFECYCLE(IOnApplicationQuit, OnApplicationQuit)
 VARNIX_LIFECYCLE(IOnReset, VX_OnReset)
 // Called on a pooled entity just before the entity system destroys it.
 VARNIX_LIFECYCLE(IOnDestroyed, VX_OnDestroyed)
+// A click on a UI element, with its pointer event; part of the family, but nothing calls it.
+VARNIX_LIFECYCLE(IOnClick, OnClick, Pellor::PointerEventData& eventData)
 #undef VARNIX_LIFECYCLE
 
 }  // namespace Varnix

@@ -110,15 +110,17 @@ void Debugger::VX_OnDebugLogCallBack(std::string_view message, std::string_view 
 }
 
 void Debugger::VX_OnAwake() {
-    if (!m_ConsoleView && s_MakeConsoleView) {
-        m_ConsoleView = s_MakeConsoleView();
-        if (m_ConsoleView) m_ConsoleView->VX_OnStart();
-    }
+    // The engine's messages first, then the banner, then the console's boards: whatever
+    // the console logs as it starts comes after the banner.
     Pellor::Log::SetHandler([this](std::string_view m, std::string_view s, Pellor::LogKind k) {
         VX_OnDebugLogCallBack(m, s, static_cast<int>(k));
     });
     VX_LogMessage(TAG_LOG,
                   fmt::format("\n\n\n------------------New Console Log At :[{0}]------------------\n", NowDataTime()));
+    if (!m_ConsoleView && s_MakeConsoleView) {
+        m_ConsoleView = s_MakeConsoleView();
+        if (m_ConsoleView) m_ConsoleView->VX_OnStart();
+    }
 }
 
 void Debugger::OnApplicationQuit() { m_Loger.Dispose(); }

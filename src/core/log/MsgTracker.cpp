@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 
 #include "core/collections/Caches.h"
 #include "core/log/Debugger.h"
@@ -23,7 +24,13 @@ void MsgTracker::VX_Add(std::string info, int stamp) {
 
 int MsgTracker::VX_Begain() { return GTime::EnvTick(); }
 
-void MsgTracker::VX_End(int last, std::string info) { VX_Add(std::move(info), std::abs(GTime::EnvTick() - last)); }
+void MsgTracker::VX_End(int last, std::string info) {
+    // The distance between two readings of the wrapping 32-bit tick count, either way
+    // round: the unsigned difference, or its complement when that is the shorter.
+    uint32_t d = static_cast<uint32_t>(GTime::EnvTick()) - static_cast<uint32_t>(last);
+    if (d > 0x80000000u) d = 0u - d;
+    VX_Add(std::move(info), static_cast<int>(std::min<uint32_t>(d, INT32_MAX)));
+}
 
 std::string MsgTracker::VX_ForeachToString(const DelegateMsgToStrForeach& method) const {
     std::string* sb = StrBuilderCache::Acquire(512);

@@ -9,22 +9,22 @@ namespace Varnix {
 
 void MsgDataStruct::VX_SetValue(const std::string& key, const std::string& value) {
     if (key.empty()) return;
-    m_HashData[key] = value;
+    m_HashData.Set(key, value);
 }
 
 std::string MsgDataStruct::VX_GetValue(const std::string& key, const std::string& defaultValue) const {
-    auto it = m_HashData.find(key);
-    return it == m_HashData.end() ? defaultValue : it->second;
+    const std::string* v = m_HashData.Find(key);
+    return v ? *v : defaultValue;
 }
 
 int MsgDataStruct::VX_GetIntValue(const std::string& key, int defaultValue) const {
-    auto it = m_HashData.find(key);
-    return it == m_HashData.end() ? defaultValue : Text::ParseInt(it->second);
+    const std::string* v = m_HashData.Find(key);
+    return v ? Text::ParseInt(*v) : defaultValue;
 }
 
 bool MsgDataStruct::VX_GetBoolValue(const std::string& key, bool defaultValue) const {
-    auto it = m_HashData.find(key);
-    return it == m_HashData.end() ? defaultValue : Text::ParseBool(it->second);
+    const std::string* v = m_HashData.Find(key);
+    return v ? Text::ParseBool(*v) : defaultValue;
 }
 
 void MsgDataStruct::VX_SetTable(std::string_view table) {

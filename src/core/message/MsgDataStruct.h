@@ -2,9 +2,10 @@
 // platform side sends (a brace-enclosed list of KEY="value" pairs, read tolerantly).
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
+
+#include "core/data/InsertionMap.h"
 
 namespace Varnix {
 
@@ -18,10 +19,11 @@ public:
     // The record as a small script chunk: local data = {K="v",} / return data.
     std::string VX_Serialize() const;
     void VX_Clear() { m_HashData.clear(); }
-    const std::map<std::string, std::string>& data() const { return m_HashData; }
+    // The pairs in the order their keys first came.
+    const InsertionMap<std::string>& data() const { return m_HashData; }
 
 private:
-    std::map<std::string, std::string> m_HashData;
+    InsertionMap<std::string> m_HashData;
 };
 
 }  // namespace Varnix

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/TestSupport.h"
+#include "core/time/GTime.h"
 #include "engine/object/Log.h"
 
 using namespace Varnix;
@@ -106,6 +109,22 @@ TEST(Debugger, TrackersKeepTheNewestSamplesOldestFirst) {
     EXPECT_EQ(t.VX_ForeachToString([](const std::string&, int) -> std::string { throw std::runtime_error("fmt"); }),
               "");
     EXPECT_EQ(Support::TagCount("Error"), errors + 1);
+}
+
+// A timing taken across the tick count's 32-bit wrap, or with the readings the other way
+// round, is the distance between them, never a signed overflow.
+TEST(Debugger, ATimedSampleIsTheTickDistanceEitherWayRound) {
+    const uint32_t now = static_cast<uint32_t>(GTime::EnvTick());
+    struct Case {
+        uint32_t last;
+        int expect;
+    };
+    for (Case c : {Case{now - 100u, 100}, Case{now + 100u, 100}, Case{now + 0x7FFFFFF0u, 0x7FFFFFF0}}) {
+        MsgTracker t(1);
+        t.VX_End(static_cast<int>(c.last), "timed");
+        int stamp = std::stoi(t.ToString().substr(std::string("timed | ").size()));
+        EXPECT_NEAR(stamp, c.expect, 1000) << c.expect;
+    }
 }
 
 TEST(Debugger, ProtocolSamplesAndRecordsNeedTheSwitch) {

@@ -110,6 +110,10 @@ TEST(MessageSystem, RecordTextAndScriptForm) {
     EXPECT_EQ(d.VX_GetIntValue("B", 5), 5);
     d.VX_SetTable("X=1\nY = a=b");
     EXPECT_EQ(d.VX_GetValue("Y", ""), "a=b") << "pairs may also be separated by line breaks";
+    // The start-up logs the platform records in this form: in the order the side sent them.
+    MsgDataStruct sent;
+    sent.VX_SetTable("{VERSION_CODE=\"7\",APP_ID=\"9\",SDK_ON=\"1\",APP_ID=\"3\"}");
+    EXPECT_EQ(sent.VX_Serialize(), "local data = {VERSION_CODE=\"7\",APP_ID=\"3\",SDK_ON=\"1\",}\nreturn data");
     int errors = Support::TagCount("Error");
     MsgDataStruct bad;
     bad.VX_SetTable("}{K=1");

@@ -471,8 +471,11 @@ void Collect(const ClassInfo& c, Members& m, std::vector<const ClassInfo*>& seen
     seen.push_back(&c);
     for (const MethodInfo& mi : c.methods()) {
         auto& list = (mi.isStatic ? m.statics : m.methods)[mi.name];
+        // A more derived class's form hides a base's form of the same arity (an override);
+        // forms of one class are overloads, told apart by their arguments' Lua types.
         bool shadowed = false;
-        for (const MethodInfo* have : list) shadowed |= have->params.size() == mi.params.size();
+        for (const MethodInfo* have : list)
+            shadowed |= have->params.size() == mi.params.size() && have->declaringClass != mi.declaringClass;
         if (!shadowed) list.push_back(&mi);
     }
     for (const PropertyInfo& p : c.properties()) {

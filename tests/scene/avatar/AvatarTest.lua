@@ -209,24 +209,45 @@ case("a hero with a blade walks round a row of crates through the exact turning 
   local nearest = {}
   for i = 1, #turns do nearest[i] = 1e9 end
   local walls = { ["2,4"] = 1, ["3,4"] = 1, ["4,4"] = 1, ["5,4"] = 1, ["6,4"] = 1, ["7,4"] = 1, ["5,6"] = 1, ["4,6"] = 1 }
-  local shot = false
-  wait_for(function()
+  local shot, offCrates = false, true
+  -- Looked at in every fixed step: a frame may hold two of the hero's steps, and a turning
+  -- cell is stood on for one step only.
+  local function look()
     local p = h.transform.position
     -- The middle turning cells are the grid's; the ends are the hero's own start and target.
     for i = 2, #turns - 1 do nearest[i] = math.min(nearest[i], (p - turns[i]).magnitude) end
     local c = map:GetGridPoint(p)
-    expect_true(not walls[math.floor(c.x + 0.5) .. "," .. math.floor(c.y + 0.5)], "never on a crate's cell")
+    offCrates = offCrates and not walls[math.floor(c.x + 0.5) .. "," .. math.floor(c.y + 0.5)]
+  end
+  MainFixedUpdate = look
+  wait_for(function()
+    look()
     if not shot and nearest[2] < 0.01 then
       shot = true
       Pellor.Device.Send("screenshot " .. Varnix.GlobalPath.PersistentPath .. "/walk.png")
     end
     return arrived
   end, 900, "the arrival")
+  MainFixedUpdate = nil
+  expect_true(offCrates, "never on a crate's cell")
   for i = 2, #turns - 1 do expect_true(nearest[i] < 1e-3, "turning cell " .. i .. " passed at " .. nearest[i]) end
   expect_near((h.transform.position - target).magnitude, 0, 1e-3, "exactly at the target")
   expect_true(h.markPoint:GetWidgetObject("hand", "blade") ~= nil, "the blade is still in hand")
   h:Release()
   map:Release()
+  frames(2)
+end)
+
+case("a turn goes by an angle or toward a point, whichever the script passes", function()
+  local h = hero(Vector3(0, 0, 0))
+  h.motion:TurnTo(350)
+  expect_near(h.motion.turnAngle, 350, 1e-4)
+  h.motion:TurnTo(Vector3(0, 0, -5))
+  expect_near(h.motion.turnAngle, 180, 1e-3)
+  h.motion:TurnTo(Vector3(0, 0, 5))
+  wait_for(function() return not h.motion.isTurning end, 120, "the end of the turn")
+  expect_near(h.transModel.eulerAngles.y % 360, 0, 0.2)
+  h:Release()
   frames(2)
 end)
 

@@ -13,9 +13,9 @@ UdpNetWriter::UdpNetWriter(const std::string& ip, int port) {
             throw SocketError(EINVAL, "UdpNetWriter: not an IPv4 address: " + ip);
         auto socket = std::make_unique<UdpSocket>(AddressFamily::InterNetwork);
         socket->VX_Connect(*ep, false);
-        m_Socket = std::move(socket);
+        m_UDPSocket = std::move(socket);
     } catch (const std::exception& e) {
-        m_Socket.reset();
+        m_UDPSocket.reset();
         Debugger::VX_Exception(e);
     }
 }
@@ -23,7 +23,7 @@ UdpNetWriter::UdpNetWriter(const std::string& ip, int port) {
 UdpNetWriter::~UdpNetWriter() { VX_Close(); }
 
 void UdpNetWriter::VX_Write(const std::string& line) {
-    if (line.empty() || !m_Socket) return;
+    if (line.empty() || !m_UDPSocket) return;
     // The largest IPv4 datagram payload; a longer line is cut at a character boundary
     // rather than failing the send and losing the writer.
     constexpr size_t kMaxPayload = 65507;
@@ -33,7 +33,7 @@ void UdpNetWriter::VX_Write(const std::string& line) {
         while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
     }
     try {
-        m_Socket->VX_Send(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(n));
+        m_UDPSocket->VX_Send(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(n));
     } catch (const std::exception& e) {
         // Drop the socket first: the report comes back through the logger.
         VX_Close();
@@ -42,8 +42,8 @@ void UdpNetWriter::VX_Write(const std::string& line) {
 }
 
 void UdpNetWriter::VX_Close() {
-    if (m_Socket) m_Socket->VX_Close();
-    m_Socket.reset();
+    if (m_UDPSocket) m_UDPSocket->VX_Close();
+    m_UDPSocket.reset();
 }
 
 }  // namespace Varnix

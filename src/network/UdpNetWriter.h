@@ -22,10 +22,10 @@ public:
     // Nothing for an empty line or without a socket; a failed send drops the socket.
     void VX_Write(const std::string& line) override;
     void VX_Close() override;
-    bool isConnected() const { return m_Socket != nullptr; }
+    bool isConnected() const { return m_UDPSocket != nullptr; }
 
 private:
-    std::unique_ptr<UdpSocket> m_Socket;
+    std::unique_ptr<UdpSocket> m_UDPSocket;
 };
 
 }  // namespace Varnix

@@ -21,12 +21,12 @@ public:
 
     void VX_Write(const std::string& line) override;
     void VX_Close() override;
-    bool isOpen() const { return m_File != nullptr; }
+    bool isOpen() const { return m_OutFileStream != nullptr; }
     const std::string& path() const { return m_Path; }
 
 private:
     std::string m_Path;
-    std::FILE* m_File = nullptr;
+    std::FILE* m_OutFileStream = nullptr;
 };
 
 }  // namespace Varnix

@@ -26,9 +26,11 @@ public:
     void setHorizontalOverflow(HorizontalWrapMode m);
     VerticalWrapMode verticalOverflow() const { return m_VerticalOverflow; }
     void setVerticalOverflow(VerticalWrapMode m);
-    // Measured without wrapping, and within the rectangle's width.
-    float preferredWidth();
-    float preferredHeight();
+    // Measured without wrapping, and within the rectangle's width. Virtual, so that a text
+    // whose laid-out characters differ from its text (a marked-up label) is measured by them
+    // wherever the layout asks.
+    virtual float preferredWidth();
+    virtual float preferredHeight();
     TextGenerationSettings GetGenerationSettings() const;
     const TextGenerator& cachedTextGenerator() const { return m_Generator; }
     Texture* mainTexture() const override;

@@ -63,8 +63,8 @@ public:
     Pellor::Vector3 sizeDelta();
     void setSizeDelta(Pellor::Vector3 v);
     // Layout size of what is laid out (the raw text when rich text is on).
-    float preferredWidth();
-    float preferredHeight();
+    float preferredWidth() override;
+    float preferredHeight() override;
     float VX_GetPreferredLineHeight();
     float VX_GetPreferredLineHeight(int32_t count);
     void VX_AdjustPreferredSize();

@@ -11,7 +11,7 @@ namespace Varnix {
 using Pellor::Color32;
 using Pellor::Vector2;
 
-Vector2 RTUnderLine::s_BlockUVMin, RTUnderLine::s_BlockUVMax;
+RTUnderLine::InfoBlock RTUnderLine::CharacterInfoBlock;
 
 namespace {
 constexpr float kLineThreshold = 10.0f;
@@ -32,8 +32,8 @@ void RTUnderLine::VX_CheckInfoBlock(UILabel& label) {
     if (!font) return;  // the previous font's block stays
     // The font places the block at load at this size, so asking moves nothing in its atlas.
     const Pellor::Font::Glyph& g = font->GetGlyph(D_CHAR_BLOCK, 16, Pellor::Normal);
-    s_BlockUVMin = g.uvMin;
-    s_BlockUVMax = g.uvMax;
+    CharacterInfoBlock.uvMin = g.uvMin;
+    CharacterInfoBlock.uvMax = g.uvMax;
 }
 
 void RTUnderLine::VX_HandleToken(const std::vector<TextToken>& tokens, std::vector<ULineData>& list, float sizeScale) {
@@ -62,7 +62,7 @@ void RTUnderLine::VX_HandleToken(const std::vector<TextToken>& tokens, std::vect
 void RTUnderLine::VX_HandleMesh(UIVertexStream& uivertexs, const std::vector<ULineData>& list, int32_t startIndex,
                                 int32_t glyphs) {
     if (uivertexs.empty() || list.empty()) return;
-    Vector2 uv = (s_BlockUVMin + s_BlockUVMax) * 0.5f;
+    Vector2 uv = (CharacterInfoBlock.uvMin + CharacterInfoBlock.uvMax) * 0.5f;
     for (const ULineData& d : list) {
         if (d.idx < 0 || d.idx >= glyphs || d.length <= 0) continue;  // nothing laid out to underline
         int32_t n = d.idx + d.length > glyphs ? glyphs - d.idx : d.length;

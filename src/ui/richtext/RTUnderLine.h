@@ -38,8 +38,11 @@ public:
                                         Pellor::Color32 vcolor, Pellor::Vector2 uv, float offset,
                                         Pellor::Vector2 lroffset, float size);
 
-    // Texture rectangle of the block glyph in the last label's font: min and max corners.
-    static Pellor::Vector2 s_BlockUVMin, s_BlockUVMax;
+    // Texture rectangle of the block glyph in the last label's font, refreshed before each underline step.
+    struct InfoBlock {
+        Pellor::Vector2 uvMin, uvMax;
+    };
+    static InfoBlock CharacterInfoBlock;
 };
 
 }  // namespace Varnix

@@ -11,8 +11,8 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/routine/Routine.h"
+#include "engine/toolkit/LayoutRebuild.h"
 #include "engine/toolkit/RectTransform.h"
-#include "engine/toolkit/Text.h"
 
 namespace Varnix {
 
@@ -64,11 +64,9 @@ void UIItem::VX_OnReset() {
 void UIItem::VX_FitContentSize(int axis) {
     Pellor::RectTransform* r = rectTransform();
     if (!r || (axis != 0 && axis != 1)) return;
-    // The preferred size of what lays itself out on the object: its text.
-    float preferred = 0;
-    if (auto* text = sceneObject()->GetComponent<Pellor::Text>())
-        preferred = axis == 0 ? text->preferredWidth() : text->preferredHeight();
-    r->SetSizeWithCurrentAnchors(axis, preferred);
+    // What the layout system would give the rectangle: its text, its picture or any other
+    // element that states a size on the object.
+    r->SetSizeWithCurrentAnchors(axis, Pellor::Layout::GetSize(r, axis, Pellor::Layout::SizeKind::Preferred));
 }
 
 void UIItem::VX_SetAsFirstSibling() { transform()->SetAsFirstSibling(); }

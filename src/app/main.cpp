@@ -1,11 +1,13 @@
 // varnix: the one program. `varnix run APP` plays an application folder, `varnix pack
 // PROJECT -o APP` builds one, `varnix patch OLD NEW -o SERVER` adds the update package
-// from one application folder to the next to a server folder.
+// from one application folder to the next to a server folder, `varnix describe` prints the
+// reference of the script classes.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <regex>
 
+#include "app/ClassReference.h"
 #include "app/FrameworkClasses.h"
 #include "app/Player.h"
 #include "engine/EngineClasses.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     patchCmd->add_option("OLD_APP", patch.oldApp, "the application folder players have")->required();
     patchCmd->add_option("NEW_APP", patch.newApp, "the application folder to update them to")->required();
     patchCmd->add_option("-o", patch.server, "the update server's folder")->required();
+    CLI::App* describeCmd = cli.add_subcommand("describe", "print the script classes and authored fields as Markdown");
     try {
         cli.parse(argc, argv);
         if (!size.empty()) {
@@ -73,6 +76,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (describeCmd->parsed()) {
+        Pellor::RegisterEngineClasses();
+        Varnix::App::RegisterFrameworkClasses();
+        std::string text = Varnix::App::WriteClassReference();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     return 2;
 }

@@ -1,7 +1,6 @@
 #include "app/ScriptClasses.h"
 
 #include "core/data/PDataManager.h"
-#include "core/input/DeviceInput.h"
 #include "core/math/MathX.h"
 #include "core/platform/VendorSDK.h"
 #include "core/settings/GlobalPath.h"
@@ -43,6 +42,7 @@
 #include "engine/toolkit/ToggleSwitch.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
+#include "network/CheckPointManager.h"
 #include "resources/AssetSystem.h"
 #include "resources/CEntitySystem.h"
 #include "resources/EntityObject.h"
@@ -51,7 +51,6 @@
 #include "scene/AudioManager.h"
 #include "scene/VideoManager.h"
 #include "scene/VoiceManager.h"
-#include "scene/avatar/AssetAnimatorAction.h"
 #include "scene/avatar/AvatarController.h"
 #include "scene/camera/SceneCamera.h"
 #include "scene/dip/DipController.h"
@@ -83,7 +82,6 @@
 #include "ui/control/UISlider.h"
 #include "ui/control/UISwitchGroup.h"
 #include "ui/control/UIToggle.h"
-#include "ui/dialog/AlertDialog.h"
 #include "ui/effect/UIEffect.h"
 #include "ui/image/UISprite.h"
 #include "ui/image/UITexture.h"
@@ -108,7 +106,6 @@
 #include "ui/widget/UIDrawBoard.h"
 #include "ui/widget/UIFollow.h"
 #include "ui/widget/UILineRender.h"
-#include "update/UpgradeSystem.h"
 
 namespace Varnix::App {
 
@@ -202,22 +199,6 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UIPreview::StaticClass(),
         &UITweenGroup::StaticClass(),
         &FXController::StaticClass(),
-        &DipController::StaticClass(),
-        &DipThrowController::StaticClass(),
-        &DipCurveController::StaticClass(),
-        &DipParabolaController::StaticClass(),
-        &DipRayController::StaticClass(),
-        &DipTrackController::StaticClass(),
-        &DipRangeController::StaticClass(),
-        &DipLineController::StaticClass(),
-        &DipExplodeController::StaticClass(),
-        &AvatarController::StaticClass(),
-        &AvatarCapsule::StaticClass(),
-        &AvatarMarkPoint::StaticClass(),
-        &AvatarMotion::StaticClass(),
-        &AvatarAnimator::StaticClass(),
-        &AvatarRender::StaticClass(),
-        &Assets::AssetAnimatorAction::StaticClass(),
         &EffectBase::StaticClass(),
         &ETweenBase::StaticClass(),
         &ETweenPosition::StaticClass(),
@@ -233,6 +214,12 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &UITweenUV::StaticClass(),
         &UITweenPathPoint::StaticClass(),
         &UIJoystick::StaticClass(),
+        &AvatarController::StaticClass(),
+        &AvatarAnimator::StaticClass(),
+        &AvatarCapsule::StaticClass(),
+        &AvatarMarkPoint::StaticClass(),
+        &AvatarMotion::StaticClass(),
+        &AvatarRender::StaticClass(),
         &GlobalPath::StaticClass(),
         &GlobalSettings::StaticClass(),
         &AssetSystem::StaticClass(),
@@ -249,21 +236,26 @@ const std::vector<const Pellor::ClassInfo*>& ScriptClassOrder() {
         &VendorSDK::StaticClass(),
         &NavigateManager::StaticClass(),
         &RaycastManager::StaticClass(),
+        &CheckPointManager::StaticClass(),
         &LanguageDB::StaticClass(),
         &VideoManager::StaticClass(),
         &SceneCamera::StaticClass(),
         &SceneMap::StaticClass(),
         &SceneElement::StaticClass(),
         &SceneTrap::StaticClass(),
+        &DipController::StaticClass(),
+        &DipThrowController::StaticClass(),
+        &DipParabolaController::StaticClass(),
+        &DipLineController::StaticClass(),
+        &DipRangeController::StaticClass(),
+        &DipRayController::StaticClass(),
+        &DipTrackController::StaticClass(),
+        &DipExplodeController::StaticClass(),
+        &DipCurveController::StaticClass(),
         &TriggerObject::StaticClass(),
         &TriggerSprite::StaticClass(),
         &UISortingObject::StaticClass(),
         &ETweenPathPoint::StaticClass(),
-        // The touches of the frame, for games that read input themselves.
-        &DeviceInput::StaticClass(),
-        &UpgradeSystem::StaticClass(),
-        // The alert dialog, for the game's own confirmations.
-        &AlertDialog::StaticClass(),
     };
     return order;
 }

@@ -140,18 +140,18 @@ int CEntitySystem::VX_AsyncCreate(const std::string& name, DelegateObject callba
         return 0;
     }
     return AssetSystem::VX_GetInstance()->VX_AsyncLoadObject(name, [this, name, callback](Pellor::Object* obj) {
-        auto fail = [&](const char* why) {
-            Debugger::VX_Error(fmt::format("Create Entity[{0}] Failed,{1}", name, why));
+        auto fail = [&](const char* text) {
+            Debugger::VX_Error(fmt::format(fmt::runtime(text), name));
             if (callback) callback(nullptr);
         };
-        if (!obj) return fail("Entity Asset Not Exist!");
+        if (!obj) return fail("Create Entity[{0}] Failed,Entity Asset Not Exist!");
         auto* sceneObject = dynamic_cast<Pellor::SceneObject*>(obj);
-        if (!sceneObject) return fail("Entity Asset Is Not A Scene Object!");
+        if (!sceneObject) return fail("Create Entity[{0}] Failed,Entity Asset Is Not A Scene Object!");
         auto* made = sceneObject->GetComponent<IEntityHnadle>();
         if (!made) {
             // Of no use to anyone: the copy goes, and with it the reference its load took.
             AssetSystem::VX_GetInstance()->VX_DestroyObject(sceneObject);
-            return fail("No Entity Component On The Scene Object!");
+            return fail("Create Entity[{0}] Failed,No Entity Component On The Scene Object!");
         }
         EntityRef e = EntityRef::Of(made);
         if (auto* awake = dynamic_cast<IOnAwake*>(made)) awake->VX_OnAwake();

@@ -292,12 +292,12 @@ void LuaFramework::VX_HandleLuaEvent(const std::string& eventId, const Pellor::V
 }
 
 void LuaFramework::VX_HandleLuaEvent(const MessageArgs& args) {
-    if (!args || args->empty()) {
-        Debugger::VX_Error("HandleLuaEvent,call args is null or empty");
-        return;
-    }
     if (lfHandleEventMsg < 0) {
         Debugger::VX_Error("HandleLuaEvent,lua call function is null");
+        return;
+    }
+    if (!args || args->empty()) {
+        Debugger::VX_Error("HandleLuaEvent,call args is null or empty");
         return;
     }
     Call("", nullptr, &args);

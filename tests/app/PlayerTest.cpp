@@ -211,8 +211,8 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
 }
 
 // The arena's settings screen worked by taps: opened from the top bar, the volume dragged,
-// the difficulty chosen, a name typed, and the reset confirmed in the alert dialog.
-TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResetsAfterAsking) {
+// the difficulty chosen, a name typed, and the settings reset.
+TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResets) {
     fs::path app = dir / "arena";
     if (!fs::exists(app)) {
         Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
@@ -220,12 +220,12 @@ TEST_F(Player, TheArenaSettingsScreenTakesTapsAndResetsAfterAsking) {
     }
     fs::path shot = dir / "settings.png";
     // Pixels of a 450 x 900 screen for the 800 x 1600 canvas: Settings, the slider, the
-    // dropdown and its third option, the name field, Reset, then the alert's confirm.
+    // dropdown and its third option, the name field, then Reset.
     std::ofstream(dir / "settings.txt") << "wait 90\ntap 382 872\nwait 30\n"
                                         << "touch 0 began 300 579\nwait 2\ntouch 0 moved 345 579\nwait 2\n"
                                         << "touch 0 ended 345 579\nwait 5\ntap 315 506\nwait 10\ntap 315 385\nwait 10\n"
                                         << "tap 281 422\nwait 5\ntext Zo\u00eb\nwait 10\nscreenshot " << shot.string()
-                                        << "\ntap 225 270\nwait 20\ntap 309 366\nwait 20\nquit\n";
+                                        << "\ntap 225 270\nwait 20\nquit\n";
     Child c = Start(
         {"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
          "{APP_CHECK=\"1\"}", "--data", (dir / "settings-data").string(), "--input", (dir / "settings.txt").string()},

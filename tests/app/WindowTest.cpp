@@ -87,9 +87,9 @@ protected:
                "function OnHandleEvent() end function OnHandleProtocol() end\n"
                "local seen = false\n"
                "function MainUpdate()\n"
-               "  if not seen and Varnix.DeviceInput.Press(0) then\n"
+               "  if not seen and Pellor.Device.TouchCount > 0 then\n"
                "    seen = true\n"
-               "    local p = Varnix.DeviceInput.PressPosition(0)\n"
+               "    local p = Pellor.Device.TouchPosition(0)\n"
                "    print(string.format('touch 0 at %d %d', p.x, p.y))\n"
                "  end\n"
                "end\n";

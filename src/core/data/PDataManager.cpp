@@ -107,6 +107,10 @@ void PDataManager::Describe(Pellor::Class<PDataManager>& c) {
         .Method<&PDataManager::VX_Save>("Save")
         .Method<&PDataManager::VX_SaveAll>("SaveAll")
         .Method<&PDataManager::VX_DeleteFile>("DeleteFile")
+        .Method<&PDataManager::VX_OnStart>("OnStart")
+        .Method<&PDataManager::OnApplicationPause>("OnApplicationPause")
+        .Method<&PDataManager::OnApplicationQuit>("OnApplicationQuit")
+        .Method<&PDataManager::VX_OnReset>("OnReset")
         .Method<&PDataManager::ToString>("ToString");
 }
 PELLOR_DEFINE_CLASS(PDataManager)

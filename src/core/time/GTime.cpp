@@ -278,8 +278,15 @@ void GTime::Describe(Pellor::Class<GTime>& c) {
         .Method<&GTime::VX_GetTodayTotalMilliseconds>("GetTodayTotalMilliseconds")
         .Method<&GTime::VX_GetLongTimeString>("GetLongTimeString")
         .Method<static_cast<std::string (*)(std::string_view)>(&GTime::VX_FormatDateTime)>("FormatDateTime")
-        .Method<static_cast<std::string (*)(int64_t, std::string_view)>(&GTime::VX_FormatDateTime)>("FormatDateTime");
+        .Method<static_cast<std::string (*)(int64_t, std::string_view)>(&GTime::VX_FormatDateTime)>("FormatDateTime")
+        .Method<&GTime::VX_TimestampToDateTime>("TimestampToDateTime")
+        .Method<&GTime::VX_DateTimeToTimestamp>("DateTimeToTimestamp");
 }
 PELLOR_DEFINE_CLASS(GTime)
+
+void DateTime::Describe(Pellor::Record<DateTime>& r) {
+    r.Field("ticks", &DateTime::ticks).Field("isLocal", &DateTime::isLocal);
+}
+PELLOR_DEFINE_RECORD(DateTime)
 
 }  // namespace Varnix

@@ -14,6 +14,7 @@ namespace Varnix {
 
 // A calendar date and time of day in ticks of 100 ns from 0001-01-01 00:00:00.
 struct DateTime {
+    PELLOR_RECORD(DateTime)  // scripts see it as a table of its two fields
     int64_t ticks = 0;
     bool isLocal = false;
     static constexpr int64_t TicksPerSecond = 10'000'000;

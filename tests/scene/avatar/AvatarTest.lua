@@ -173,13 +173,7 @@ case("two characters walking into each other push without end of nesting", funct
   frames(2)
 end)
 
-case("a clip table authored as a data asset reads back as an array of records", function()
-  local actions = Varnix.AssetSystem.GetInstance():LoadObjectImage("obj_actions")
-  expect_true(actions, "loaded")
-  local clips = actions.listClips
-  expect(#clips, 1)
-  expect({ clips[1].m_Name, clips[1].crossMode, clips[1].length }, { "cast", 1, 1.5 })
-  expect(clips[1].m_ClipEvents[1].name, "spark")
+case("a clip reaches scripts as an opaque value", function()
   local h = hero(Vector3(0, 0, 0))
   expect(type(h.animator:GetAnimatorClip("attack")), "userdata", "a clip reaches scripts as an opaque value")
   expect(h.animator:GetAnimatorClip("none"), nil)

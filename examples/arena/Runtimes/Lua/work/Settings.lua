@@ -54,12 +54,9 @@ function Settings.Handle(name, param, value, widget)
   elseif name == "settings_back" then
     close()
   elseif name == "settings_reset" then
-    Varnix.AlertDialog.ShowOkCancel("Reset settings", "Keep", "Reset",
-      "Put music, volume, difficulty\nand name back as they were?", function()
-        for k, v in pairs(defaults) do values[k] = v end
-        if view then show() end
-        print("arena: settings reset")
-      end, function() print("arena: settings kept") end)
+    for k, v in pairs(defaults) do values[k] = v end
+    show()
+    print("arena: settings reset")
   else
     return false
   end

@@ -47,7 +47,8 @@ function OnHandleEvent(name, arg, ...)
     if Lua.work.HeroPreview.OnEvent(name, arg) then return end
     if name == "open_settings" then
         Lua.work.Settings.Open()
-    elseif Lua.work.Settings.Handle(name, arg, ...) or Lua.work.Records.Handle(name) or Lua.work.Fight.Handle(name) then
+    elseif Lua.work.Settings.Handle(name, arg, ...) or Lua.work.Records.Handle(name) or Lua.work.Fight.Handle(name) or
+        Lua.work.Notice.Handle(name) then
         return
     elseif name == "E_VIEW_ON_SHOW" and arg and arg.name == "ui_page_heroes" then
         print("arena: the heroes page is open")

@@ -35,8 +35,8 @@ local function finish()
   end
   print(string.format("arena: the fight is won in %.1f s, best %.1f s", time, best))
   Varnix.AudioManager.GetInstance():Play("snd_click")
-  Varnix.AlertDialog.Show("Victory!", "Again",
-    string.format("All monsters down in %.1f s.\nBest: %.1f s", time, best), function()
+  Lua.work.Notice.Show("Victory!", string.format("All monsters down in %.1f s.\nBest: %.1f s", time, best),
+    "Again", function()
       Lua.work.Heroes.Revive()
       Fight.Start()
     end)

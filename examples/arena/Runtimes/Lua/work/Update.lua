@@ -16,11 +16,11 @@ function Update.Tick(dt, fighting)
     if not has or offered then return end
     offered = true
     print("arena: an update is ready")
-    Varnix.AlertDialog.ShowOkCancel("Update", "Later", "Restart",
-      "A new version of the arena is ready.\nRestart to play it?", function()
+    Lua.work.Notice.Show("Update", "A new version of the arena is ready.\nRestart to play it?", "Restart",
+      function()
         print("arena: restarting into the update")
         Varnix.GlobalSettings.AppReboot()
-      end, function() offered = false end)
+      end, "Later", function() offered = false end)
   end)
 end
 

@@ -37,15 +37,23 @@ function MainStart()
     Lua.work.Arena.Fire()
     -- The hero, its pet and two monsters in front of the scene camera.
     Lua.work.Heroes.Stage()
+    Lua.work.Online.Start()
 end
 
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
     Lua.work.Heroes.Tick(dt)
     Lua.work.HeroPreview.Tick(dt)
+    Lua.work.Online.Tick(dt)
 end
 
 function OnHandleEvent(name, arg, ...)
+    if Lua.work.Online.OnEvent(name, arg, ...) then return end
+    -- The native side (and the stress run) may ask for a fresh start of the game.
+    if name == "E_ARENA_REBOOT" then
+        Varnix.GlobalSettings.AppReboot()
+        return
+    end
     if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
     if Lua.work.HeroPreview.OnEvent(name, arg) then return end
     if name == "open_settings" then
@@ -63,6 +71,7 @@ function OnHandleEvent(name, arg, ...)
     end
 end
 
-function OnHandleProtocol(id, buffer)
+function OnHandleProtocol(id, retCode, corCode, buffer)
+    if Lua.work.Online.OnPacket(id, buffer) then return end
     print("arena: packet " .. tostring(id))
 end

@@ -225,6 +225,20 @@ def main():
     last_mark = 0
     starting, rebooting = True, False
     begun = time.monotonic()
+    # An error line is judged once its stack has been read: the reboot's own clear shows in
+    # it, which tells a reboot even while the game has its ordinary log lines switched off
+    # (the console's Hide, which random taps reach, does that until the next start-up).
+    pending = None  # (line, message, stack lines)
+
+    def judge(entry):
+        nonlocal starting, rebooting
+        line, message, stack = entry
+        if any("VX_CoGameReboot" in s for s in stack):
+            starting = rebooting = True
+        expected = EXPECTED_ERRORS + (STARTING_ERRORS if starting else []) + (REBOOT_ERRORS if rebooting else [])
+        if not any(p.search(message) for p in expected):
+            faults.append(line)
+
     with open(err_path, "w", errors="replace") as err:
         for raw in player.stderr:
             line = raw.decode("utf-8", "replace").rstrip("\n")
@@ -232,15 +246,19 @@ def main():
             if SANITIZER.search(line):
                 faults.append(line)
                 continue
+            if pending and (not line.strip() or line.startswith("[")):
+                judge(pending)
+                pending = None
+            elif pending:
+                pending[2].append(line)
+                continue
             if "GameMain Reboot Begain" in line:
                 starting = rebooting = True
             elif "LuaFramework  ->  Start" in line:
                 rebooting = False
             m = LOG_LINE.match(line)
             if m:
-                expected = EXPECTED_ERRORS + (STARTING_ERRORS if starting else []) + (REBOOT_ERRORS if rebooting else [])
-                if not any(p.search(m.group(2)) for p in expected):
-                    faults.append(line)
+                pending = (line, m.group(2), [])
             if "GameMain Start Over" in line:
                 starting = False
                 kb = rss_kb(player.pid)
@@ -259,6 +277,8 @@ def main():
                 kb = rss_kb(player.pid)
                 if kb:
                     samples.append((k, kb))
+        if pending:
+            judge(pending)
     status = player.wait()
     server.kill()
     elapsed = time.monotonic() - begun
@@ -266,11 +286,9 @@ def main():
           % (frames, elapsed, last_mark, len(marks), len(starts), server.kills, server.starts), flush=True)
     if status != 0:
         faults.append("the player's exit status is %d" % status)
-    if last_mark < len(marks):
-        faults.append("the player did not reach the end of its input (mark %d of %d)" % (last_mark, len(marks)))
-    # A reboot asked for while the scripts are still loading reaches no script: a few may be lost.
-    if len(starts) < 1 + reboots * 9 // 10:
-        faults.append("%d start-ups for %d reboots" % (len(starts), reboots))
+    # Status 0 means the player met the input's last line, "quit". Marks and start-ups go
+    # unseen while the game's ordinary log lines are off, and a reboot asked for while the
+    # scripts still load reaches no script: those counts are reported, not required.
 
     with open(os.path.join(work, "memory.txt"), "w") as f:
         f.write("# resident kB at each mark\n" + "".join("%d %d\n" % m for m in samples))

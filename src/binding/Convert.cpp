@@ -14,14 +14,19 @@ namespace Pellor::Script {
 
 namespace {
 
-// The metatable refs of the value types of the state last asked about.
+// The metatable refs of the value types of the state last asked about. An interpreter
+// opened after a reboot may sit where the closed one did, so the address alone does not
+// tell them apart: the generation does.
 thread_local lua_State* t_MetaState = nullptr;
 thread_local const ScriptState* t_MetaOwner = nullptr;
+thread_local uint64_t t_MetaGeneration = 0;
 
 bool PushValueMeta(lua_State* L, int which) {
-    if (t_MetaState != L) {
+    uint64_t generation = ScriptState::generation();
+    if (t_MetaState != L || t_MetaGeneration != generation) {
         t_MetaState = L;
         t_MetaOwner = ScriptState::FromLua(L);
+        t_MetaGeneration = generation;
     }
     int ref = t_MetaOwner ? t_MetaOwner->valueTypeMeta(which) : 0;
     if (ref <= 0) return false;

@@ -48,6 +48,7 @@ ScriptState::ScriptState() : m_Serial(g_NextSerial.fetch_add(1)) {
     lua_settop(m_L, 0);
     std::lock_guard lock(g_LiveMutex);
     g_Live.insert(m_Serial);
+    s_Generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ScriptState::~ScriptState() {
@@ -58,6 +59,7 @@ ScriptState::~ScriptState() {
         g_Live.erase(m_Serial);
     }
     if (m_L) lua_close(m_L);
+    s_Generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool ScriptState::IsAlive(uint64_t serial) {

@@ -33,6 +33,9 @@ public:
     uint64_t serial() const { return m_Serial; }
     static bool IsAlive(uint64_t serial);
     static ScriptState* FromLua(lua_State* L);
+    // Changes whenever an interpreter opens or closes: a new one may reuse a closed one's
+    // address, so whoever caches what belongs to a lua_State checks this too.
+    static uint64_t generation() { return s_Generation.load(std::memory_order_acquire); }
 
     // Binds the listed classes, in order, each under its module table ("Pellor", "Varnix").
     // Objects of a class not listed appear as their nearest listed base (Object at least).
@@ -87,6 +90,7 @@ private:
     std::vector<int> m_Released;
     std::atomic<bool> m_Lent{false}, m_Cancel{false};
     static inline std::atomic<int> s_AnyLent{0};
+    static inline std::atomic<uint64_t> s_Generation{0};
     std::atomic<std::thread::id> m_Loader;
     bool m_HoldsFrame = false;  // loader thread only
     std::mutex m_DeferMutex;

@@ -135,6 +135,22 @@ TEST_F(Binding, ValueTypesTravelAsTablesWithTheirMetatable) {
     EXPECT_EQ(Eval("(g:Twice(Vector3(1, 0, 0)) + Vector3(0, 1, 0)).x"), "2");
 }
 
+TEST_F(Binding, ValueTypesKeepTheirMetatableInTheInterpreterThatFollowsAClosedOne) {
+    // A reboot closes the interpreter and opens another, which may sit where the closed one
+    // did; what took the closed one's place in memory (here zeros) must not be read for it.
+    ASSERT_EQ(Eval("getmetatable(g:Twice(Vector3(1, 0, 0))) == Vector3"), "true");
+    for (int i = 0; i < 4; ++i) {
+        state.reset();
+        auto squatter = std::make_unique<char[]>(sizeof(ScriptState));
+        state = std::make_unique<ScriptState>();
+        state->Run(kValueTypes);
+        state->BindValueTypes();
+        state->BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &Gadget::StaticClass()});
+        Push("g", gadget);
+        EXPECT_EQ(Eval("getmetatable(g:Twice(Vector3(1, 0, 0))) == Vector3"), "true") << "interpreter " << i + 2;
+    }
+}
+
 TEST_F(Binding, OneLuaValuePerObjectAndDestroyedObjectsAreErrorsNotCrashes) {
     EXPECT_EQ(Eval("g == g:Self()"), "true");
     EXPECT_EQ(Eval("rawequal(g, g:Self())"), "true");

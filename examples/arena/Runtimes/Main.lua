@@ -31,18 +31,25 @@ function MainStart()
     Lua.work.Heroes.Stage(map)
     Lua.work.Arena.Follow(Lua.work.Heroes.hero)
     showMenu()
+    Lua.work.Online.Start()
 end
 
 function MainUpdate(dt, unscaledDt)
     Lua.work.Arena.Tick(dt)
     Lua.work.Heroes.Tick(dt)
     Lua.work.Fight.Tick(dt)
-    Lua.work.Login.Tick()
+    Lua.work.Online.Tick(dt)
     Lua.work.Update.Tick(unscaledDt, Lua.work.Fight.view ~= nil)
     Lua.work.HeroPreview.Tick(dt)
 end
 
 function OnHandleEvent(name, arg, ...)
+    if Lua.work.Online.OnEvent(name, arg, ...) then return end
+    -- The native side (and the stress run) may ask for a fresh start of the game.
+    if name == "E_ARENA_REBOOT" then
+        Varnix.GlobalSettings.AppReboot()
+        return
+    end
     if Lua.work.Heroes.OnEvent(name, arg, ...) then return end
     if Lua.work.HeroPreview.OnEvent(name, arg) then return end
     if name == "open_settings" then
@@ -62,6 +69,6 @@ function OnHandleEvent(name, arg, ...)
 end
 
 function OnHandleProtocol(id, retCode, corCode, buffer)
-    if Lua.work.Login.OnProtocol(id, buffer) then return end
+    if Lua.work.Online.OnPacket(id, buffer) then return end
     print("arena: packet " .. tostring(id))
 end

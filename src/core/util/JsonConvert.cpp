@@ -233,8 +233,28 @@ private:
             m_Pos = start;
             return false;
         }
-        m_Out.append(t);
+        AppendNumberOrWord(t);
         return true;
+    }
+
+    // Lua refuses a number whose exponent passes about a million, where JSON sets no bound:
+    // such an exponent is written as 999999 with its sign, which reads as the same double
+    // (infinity, or zero, the mantissa being no longer than the text).
+    void AppendNumberOrWord(std::string_view t) {
+        size_t e = t.find_first_of("eE");
+        if (e == std::string_view::npos) {
+            m_Out.append(t);
+            return;
+        }
+        size_t digits = e + 1;
+        if (digits < t.size() && (t[digits] == '+' || t[digits] == '-')) ++digits;
+        size_t lead = t.find_first_not_of('0', digits);
+        if (lead == std::string_view::npos || t.size() - lead <= 6) {
+            m_Out.append(t);
+            return;
+        }
+        m_Out.append(t.substr(0, digits));
+        m_Out.append("999999");
     }
 
     // Keys that are plain names stay names and all-digit ones become indices, as before;

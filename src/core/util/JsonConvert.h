@@ -19,7 +19,8 @@ public:
     // True when the text is not empty and holds ":", "{" and "}"; nothing more is checked.
     static bool VX_CheckIsJson(std::string_view jsonText);
     // The Lua table constructor; "{}" for an empty text and for text that is not JSON.
-    // White space, numbers, true, false and null are copied as they stand; a comma before
+    // White space, numbers, true, false and null are copied as they stand (but for an exponent
+    // too long for Lua, written as 999999, which reads the same); a comma before
     // a closing bracket is kept, since Lua reads it too.
     static std::string VX_FormatLua(std::string_view jsonText);
 

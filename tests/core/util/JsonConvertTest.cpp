@@ -45,6 +45,8 @@ TEST(JsonConvertTest, WellFormedJsonKeepsItsOutput) {
         {R"j({"_k1":1})j", R"j({_k1=1})j"},
         {"5", "5"},
         {"[1,2,]", "{1,2,}"},  // Lua reads a trailing comma too
+        // Exponents beyond Lua's reader become one it reads as the same double.
+        {"[2E22222222222222222222, -1e-0000099999999, 1e+00000999999]", "{2E999999, -1e-999999, 1e+00000999999}"},
     };
     for (const Case& c : cases) EXPECT_EQ(JsonConvert::VX_FormatLua(c.json), c.lua) << c.json;
 }

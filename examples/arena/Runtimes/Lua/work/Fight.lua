@@ -43,10 +43,13 @@ local function finish()
 end
 
 function Fight.Open(hero)
-  if Fight.view or not hero then return end
+  -- Once: a second escape while the view still loads would ask for it twice.
+  if Fight.view or Fight.opening or not hero then return end
+  Fight.opening = true
   Fight.hero = hero
   Varnix.UIManager.GetInstance():CloseView("ui_view_main")
   Varnix.UIManager.GetInstance():ShowView("UI Main", "ui_view_fight", function(view)
+    Fight.opening = false
     if not view then return end
     Fight.view = view
     view.fw_hero:SetTarget(hero.sceneObject)

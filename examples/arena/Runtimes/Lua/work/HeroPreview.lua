@@ -18,10 +18,15 @@ end
 
 function HeroPreview.Tick(dt)
     local hero = HeroPreview.hero
-    if hero and not hero.isReleased then
-        local e = hero.localEuler
-        hero.localEuler = Vector3(e.x, (e.y + 45 * dt) % 360, e.z)
+    if not hero then return end
+    -- Once the preview gives it back to the pool it is no longer ours: the pool destroys
+    -- it when it has idled long enough, and the next page shows a new one.
+    if hero.isReleased then
+        HeroPreview.hero = nil
+        return
     end
+    local e = hero.localEuler
+    hero.localEuler = Vector3(e.x, (e.y + 45 * dt) % 360, e.z)
 end
 
 function HeroPreview.OnEvent(name, arg)

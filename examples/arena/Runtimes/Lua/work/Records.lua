@@ -19,7 +19,11 @@ local function limit()
 end
 
 function Records.Open()
+  -- Once: a second press while the page still loads would ask for it twice.
+  if Records.opening then return end
+  Records.opening = true
   Varnix.UIManager.GetInstance():ShowView("UI Main", "ui_view_records", function(v)
+    Records.opening = false
     if not v then return end
     view, grid = v, v.rg_records
     list = grid.transform.parent

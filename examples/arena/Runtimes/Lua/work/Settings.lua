@@ -24,8 +24,12 @@ end
 function Settings.Values() return values end
 
 function Settings.Open()
+  -- Once: a second press while the screen still loads would ask for it twice.
+  if Settings.opening then return end
+  Settings.opening = true
   local ui = Varnix.UIManager.GetInstance()
   ui:ShowView("UI Main", "ui_view_settings", function(v)
+    Settings.opening = false
     if not v then return end
     view = v
     show()

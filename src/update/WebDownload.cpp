@@ -231,6 +231,10 @@ struct WebDownload::BodyQueue {
 };
 
 WebDownload::~WebDownload() {
+    if (m_Body) {
+        std::lock_guard g(m_Body->lock);
+        m_Body->refused = true;  // the response callback no longer reaches this object
+    }
     if (m_Transfer) m_Transfer->Cancel();
 }
 
@@ -294,8 +298,10 @@ Pellor::Routine WebDownload::VX_AsyncGetResp(std::shared_ptr<AsyncStruct> state)
         body->ended = true;
     };
     m_Transfer = Pellor::Web::Send(state->request, done, sink);
+    std::weak_ptr<char> life = m_Life;
     for (int checks = 1; checks <= 20; ++checks) {
         co_await Pellor::RealSeconds{0.5f};
+        if (life.expired()) co_return;
         if (m_HasResponse.load(std::memory_order_acquire)) break;
         VX_DebugLog(fmt::format("checking {0} : {1}", m_isWaitingResponse.load() ? "True" : "False", checks));
     }
@@ -317,11 +323,14 @@ Pellor::Routine WebDownload::VX_BeginDownLoad(Pellor::Behaviour* Parent, bool is
     auto state = std::make_shared<AsyncStruct>();
     state->downloader = this;
     state->body = std::make_shared<BodyQueue>();
+    m_Body = state->body;
+    std::weak_ptr<char> life = m_Life;
     if (Prepare(isCont, fd, state->request) != 0) co_return;
     // Whatever ends the routine (its end, a stop, its behaviour's destruction) closes the
     // file and cancels the transfer.
     struct Cleanup {
         WebDownload* d;
+        std::weak_ptr<char> life;
         int& fd;
         std::shared_ptr<BodyQueue> body;
         ~Cleanup() {
@@ -330,13 +339,15 @@ Pellor::Routine WebDownload::VX_BeginDownLoad(Pellor::Behaviour* Parent, bool is
                 std::lock_guard g(body->lock);
                 body->refused = true;
             }
+            if (life.expired()) return;  // the downloader went first and cancelled it
             if (d->m_Transfer) d->m_Transfer->Cancel();
             d->m_Transfer.reset();
         }
-    } cleanup{this, fd, state->body};
+    } cleanup{this, life, fd, state->body};
 
     Pellor::RoutineId wait = Pellor::Routines::Start(Parent, VX_AsyncGetResp(state));
     co_await Pellor::WaitRoutine{wait};
+    if (life.expired()) co_return;
     std::shared_ptr<const Pellor::HttpResponse> head = m_Response;
     if (!head) {
         VX_DebugLog("Get Response Error");
@@ -389,6 +400,7 @@ Pellor::Routine WebDownload::VX_BeginDownLoad(Pellor::Behaviour* Parent, bool is
         } while (body->Queued() > 4 * buffer.size());
         if (body->Ended()) break;
         co_await Pellor::NextFrame{};
+        if (life.expired()) co_return;
     }
     // The transfer may have ended without its whole body (a cut connection, a time-out).
     bool synced = ::fsync(fd) == 0;

@@ -93,6 +93,10 @@ private:
     std::atomic<bool> m_isWaitingResponse{false};
     std::atomic<bool> m_HasResponse{false};
     std::shared_ptr<Pellor::WebTransfer> m_Transfer;
+    std::shared_ptr<BodyQueue> m_Body;
+    // The frame-driven routines hold it weakly: once this object is gone they end without
+    // touching it.
+    std::shared_ptr<char> m_Life = std::make_shared<char>();
 };
 
 }  // namespace Varnix

@@ -309,6 +309,25 @@ TEST_F(Player, WithTheUpdateServerDownTheUpgradeViewAsksAndCancelGoesOn) {
     EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << "Cancel goes on\n" << out << err;
 }
 
+// The same with a tap on the alert's retry first: the check runs again, fails again and asks
+// again, and "Cancel" then goes on.
+TEST_F(Player, WithTheUpdateServerDownRetryByTapAsksAgain) {
+    fs::path app = dir / "arena-normal";
+    Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+    ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    std::ofstream(dir / "retry.txt") << "wait 720\ntap 300 366\nwait 600\ntap 140 366\nwait 240\nquit\n";
+    Child c = Start({"run", app.string(), "--headless", "--realtime", "--size", "450x900", "--data",
+                     (dir / "retry-data").string(), "--input", (dir / "retry.txt").string()},
+                    dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    const std::string asked = "Failed to update, please check your network connection";
+    size_t first = err.find(asked);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_NE(err.find(asked, first + asked.size()), std::string::npos) << "asked again after the retry\n" << err;
+    EXPECT_NE(out.find("arena: the round begins"), std::string::npos) << "Cancel goes on\n" << out << err;
+}
+
 TEST_F(Player, WithASafeOffsetTheArenaLeavesABlackBandAtTheTop) {
     std::string out, err;
     auto picture = PlayArena(dir, "{VERSION_CODE=\"1\",SAFE_OFFSET=\"80\"}", out, err);

@@ -286,6 +286,14 @@ TEST_F(PackageJob, TheFrameDrivenDownloadResumesAndReportsEachFailure) {
     EXPECT_EQ(run(silent, false).first, WebDownload::RET_NO_ANSWER) << "bound, not listening";
     ASSERT_EQ(::listen(s, 4), 0);
     EXPECT_EQ(run(silent, false), std::make_pair(401, std::string("Wait Response Time Out")));
+    // A downloader dropped while its routine waits: the routine ends without touching it.
+    auto gone = std::make_unique<WebDownload>();
+    gone->VX_download(silent, folder.string(), false);
+    Pellor::RoutineId id = Pellor::Routines::Start(nullptr, gone->VX_BeginDownLoad(nullptr, false));
+    for (int i = 0; i < 40; ++i) Pellor::Engine::Get().Frame(1.0f / 60);
+    gone.reset();
+    for (int i = 0; i < 120 && Pellor::Routines::IsRunning(id); ++i) Pellor::Engine::Get().Frame(1.0f / 60);
+    EXPECT_FALSE(Pellor::Routines::IsRunning(id));
     ::close(s);
 }
 

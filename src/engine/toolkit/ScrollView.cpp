@@ -5,7 +5,7 @@
 
 #include "engine/object/SceneObject.h"
 #include "engine/object/Time.h"
-#include "engine/toolkit/Control.h"
+#include "engine/toolkit/RectUtility.h"
 
 namespace Pellor {
 
@@ -15,15 +15,6 @@ const EnumInfo& DescribeEnum(ScrollMovement*) {
 }
 
 namespace {
-
-// A screen point in a rectangle's own space; false when the rectangle is degenerate on screen.
-bool ScreenToLocal(const RectTransform* rt, Vector2 screen, const Camera* cam, Vector2& out) {
-    Vector2 n;
-    if (!Control::ScreenToNormalized(rt, screen, cam, n)) return false;
-    Rect r = rt->rect();
-    out = {r.x + n.x * r.width, r.y + n.y * r.height};
-    return true;
-}
 
 float Axis(const Vector2& v, int a) { return a ? v.y : v.x; }
 float& Axis(Vector2& v, int a) { return a ? v.y : v.x; }
@@ -107,7 +98,9 @@ void ScrollView::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollView::OnBeginDrag(PointerEventData& e) {
     if (!IsPrimary(e) || !IsActive() || !m_Content) return;
     UpdateBounds();
-    if (!ScreenToLocal(viewport(), e.position, e.pressEventCamera(), m_PointerStartLocal)) return;
+    if (!RectUtility::ScreenPointToLocalPointInRectangle(viewport(), e.position, e.pressEventCamera(),
+                                                         m_PointerStartLocal))
+        return;
     m_ContentStartPosition = m_Content->anchoredPosition();
     m_Dragging = true;
 }
@@ -115,7 +108,7 @@ void ScrollView::OnBeginDrag(PointerEventData& e) {
 void ScrollView::OnDrag(PointerEventData& e) {
     if (!m_Dragging || !IsPrimary(e) || !IsActive() || !m_Content) return;
     Vector2 local;
-    if (!ScreenToLocal(viewport(), e.position, e.pressEventCamera(), local)) return;
+    if (!RectUtility::ScreenPointToLocalPointInRectangle(viewport(), e.position, e.pressEventCamera(), local)) return;
     UpdateBounds();
     Vector2 position = m_ContentStartPosition + (local - m_PointerStartLocal);
     Vector2 offset = CalculateOffset(position - m_Content->anchoredPosition());

@@ -1,5 +1,6 @@
-// Start-up: a minimal installed game (settings.ini and a Main.lua that prints in MainStart
-// and quits) started headless until it exits, against a program that only loads the same
+// Start-up: a minimal installed game (settings.ini, the two data assets every game starts
+// with, so the start logs no error, and a Main.lua that prints in MainStart and quits)
+// started headless until it exits, against a program that only loads the same
 // shared libraries. The game is packed and installed into its data folder once, before the
 // timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio.
 #include <benchmark/benchmark.h>
@@ -55,9 +56,15 @@ struct InstalledGame {
         dir = fs::temp_directory_path() / ("varnix-startup-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "project" / "Runtimes");
+        fs::create_directories(dir / "project" / "Assets");
         // No update server: without NO_HOTFIX the failed version check would wait on its dialog.
         std::ofstream(dir / "project" / "settings.ini")
             << "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n[DEBUG]\nNO_HOTFIX=1\n";
+        // An empty language table and perform-action list.
+        std::ofstream(dir / "project" / "Assets" / "obj_landatabase.json")
+            << R"({"type": "AssetsLanDataBase", "m_LanDatas": []})";
+        std::ofstream(dir / "project" / "Assets" / "obj_perform_action.json")
+            << R"({"type": "AssetPerformAction", "m_ListClips": []})";
         std::ofstream(dir / "project" / "Runtimes" / "Main.lua")
             << "function MainAwake() end\n"
                "function MainStart() print(\"MainStart\") Pellor.Device.Send(\"quit 0\") end\n"
@@ -69,7 +76,10 @@ struct InstalledGame {
         }
         out.clear();
         // The first start installs the game into the data folder; the timed ones find it there.
-        if (Start(&out) != 0 || out.find("MainStart") == std::string::npos) error = "the game did not start: " + out;
+        if (Start(&out) != 0 || out.find("MainStart") == std::string::npos)
+            error = "the game did not start: " + out;
+        else if (out.find("[Error]") != std::string::npos)
+            error = "the game started with an error: " + out;
     }
     ~InstalledGame() { fs::remove_all(dir); }
 

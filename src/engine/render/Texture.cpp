@@ -62,7 +62,8 @@ void Texture::ApplySampling(bool force) {
 Texture2D::Texture2D(int width, int height) {
     m_Width = ClampSize(width);
     m_Height = ClampSize(height);
-    m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), Color32(0, 0, 0, 0));
+    // Zero bytes are transparent black.
+    m_Pixels.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height));
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view name, std::span<const uint8_t> bytes) {
@@ -142,7 +143,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
                                m_Width, m_Height));
         return false;
     }
-    m_Pixels = pixels;
+    m_Pixels.assign(pixels.begin(), pixels.end());
     return true;
 }
 
@@ -151,7 +152,7 @@ void Texture2D::Fill(Color32 c) { std::fill(m_Pixels.begin(), m_Pixels.end(), c)
 void Texture2D::Resize(int width, int height, Color32 fill) {
     int w = ClampSize(width), h = ClampSize(height);
     if (w == m_Width && h == m_Height) return;
-    std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill);
+    std::vector<Color32, ZeroedPixelAllocator<Color32>> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill);
     int keepW = std::min(w, m_Width), keepH = std::min(h, m_Height);
     for (int y = 0; y < keepH; ++y)
         std::copy_n(m_Pixels.begin() + static_cast<ptrdiff_t>(y) * m_Width, keepW,

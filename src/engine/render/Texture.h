@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -53,6 +56,33 @@ protected:
     uint32_t m_Name = 0, m_Generation = 0;
 };
 
+// Pixel memory that comes zeroed from the system and that growing leaves as it is: a large
+// blank texture (a glyph atlas, say) costs neither writes nor resident memory until it is
+// drawn into. Only for trivially copyable pixels whose all-zero bytes are a valid value.
+template <class T>
+struct ZeroedPixelAllocator {
+    using value_type = T;
+    ZeroedPixelAllocator() = default;
+    template <class U>
+    ZeroedPixelAllocator(const ZeroedPixelAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    // No arguments: keep the zero bytes instead of writing a default value over them.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedPixelAllocator<U>&) const {
+        return true;
+    }
+};
+
 class Texture2D : public Texture {
     PELLOR_CLASS(Texture2D)
 public:
@@ -72,7 +102,7 @@ public:
     void SetPixel(int x, int y, Color c);
     Color32 GetPixel32(int x, int y) const;
     void SetPixel32(int x, int y, Color32 c);
-    const std::vector<Color32>& GetPixels32() const { return m_Pixels; }
+    std::vector<Color32> GetPixels32() const { return {m_Pixels.begin(), m_Pixels.end()}; }
     // Needs width * height pixels; other sizes are refused with an error.
     bool SetPixels32(const std::vector<Color32>& pixels);
     void Fill(Color32 c);
@@ -89,7 +119,8 @@ public:
     uint32_t NativeTexture() override;
 
 private:
-    std::vector<Color32> m_Pixels;
+    // Sized only on fresh (zeroed) memory or overwritten whole after a resize.
+    std::vector<Color32, ZeroedPixelAllocator<Color32>> m_Pixels;
     bool m_Dirty = true;
 };
 

@@ -34,6 +34,17 @@ case("time stamps and date-times convert both ways", function()
   expect(Varnix.GTime.DateTimeToTimestamp(t), 1700000000)
 end)
 
+case("scripts can run the frame-rate meter", function()
+  local rate = Varnix.GTime.FrameRate
+  -- With a target of 1 every frame measures: against the frame's own measure a moment ago
+  -- the meter reads the target or better, never the 0 of a meter that has not run.
+  Varnix.GTime.FrameRate = 1
+  frames(2)
+  Varnix.GTime.Update()
+  Varnix.GTime.FrameRate = rate
+  expect_true(Varnix.GTime.FPS >= 1, "FPS " .. tostring(Varnix.GTime.FPS))
+end)
+
 case("the frame's touches are readable", function()
   Pellor.Device.Send("touch 0 began 100 200")
   expect_true(wait_for(function() return Pellor.Device.TouchCount > 0 end, 5), "a touch")

@@ -272,6 +272,7 @@ void GTime::Describe(Pellor::Class<GTime>& c) {
         .Property<&GTime::TimeScaleBase, &GTime::setTimeScaleBase>("TimeScaleBase")
         .Property<&GTime::DateHMS>("DateHMS")
         .Property<&GTime::DateMS>("DateMS")
+        .Method<&GTime::Update>("Update")
         .Method<&GTime::VX_GetSystemSeconds>("GetSystemSeconds")
         .Method<&GTime::VX_GetDateTimeSeconds>("GetDateTimeSeconds")
         .Method<&GTime::VX_GetSystemTimes>("GetSystemTimes")

@@ -204,18 +204,27 @@ struct Walk {
     bool done;
 };
 
-int OnFrame(void* data, uintptr_t, const char*, int lineno, const char* function) {
+// A build without line tables still has its symbol table: the frame is named from it.
+void OnSymbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t) {
+    if (symbol) *static_cast<std::string*>(data) = symbol;
+}
+
+int OnFrame(void* data, uintptr_t pc, const char*, int lineno, const char* function) {
     auto* w = static_cast<Walk*>(data);
     if (w->done) return 1;
     if (w->skip > 0) {
         --w->skip;
         return 0;
     }
-    if (!function) return 0;
-    std::string name = function;
+    std::string raw;
+    if (function)
+        raw = function;
+    else
+        backtrace_syminfo(State(), pc, OnSymbol, nullptr, &raw);
+    if (raw.empty()) return 0;
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(function, nullptr, nullptr, &status), std::free);
-    if (status == 0 && dem) name = dem.get();
+    std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(raw.c_str(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && dem ? std::string(dem.get()) : raw;
     std::string cls, method;
     SplitName(name, cls, method);
     w->out->append(fmt::format("\t{0}.{1}:{2}\n", cls, method, lineno));

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/collections/NList.h"
 #include "core/collections/NPool.h"
 #include "core/frame/HandleSingleton.h"
 #include "core/util/Delegates.h"
 #include "engine/object/Transform.h"
+#include "resources/ActiveEntityList.h"
 #include "resources/IEntityHnadle.h"
 
 namespace Varnix {
@@ -81,10 +81,8 @@ private:
 
     float m_DisposeTime = 40;
     Pellor::Ref<Pellor::Transform> m_RootReleasePool;
-    NList<EntityRef> m_ListActive;
+    ActiveEntityList m_ListActive;
     NPool<std::string, EntityRef> m_PoolEntitys;
-    DelegateNForeach<EntityRef> m_PtrUpdateActiveEntity;
-    DelegateNForeach<EntityRef> m_PtrFixedUpdateActiveEntity;
     DelegateNForeach<EntityRef> m_PtrUpdatePoolEntity;
 };
 

@@ -139,6 +139,9 @@ void Scene::UpdateLists(Behaviour* b) {
     if (!b->m_IsEnabledNow && b->m_StartSlot >= 0) {
         m_StartQueue[static_cast<size_t>(b->m_StartSlot)] = nullptr;
         b->m_StartSlot = -1;
+        // Holes at the tail go at once (the start walk reads the size afresh), so a pooled
+        // object handed out and taken back many times between frames does not grow the queue.
+        while (!m_StartQueue.empty() && !m_StartQueue.back()) m_StartQueue.pop_back();
     }
 }
 

@@ -121,6 +121,32 @@ TEST_F(ObjectModel, HooksRunInOrderAndOnlyOnRealChanges) {
     EXPECT_EQ(log.back(), "p:destroy");
 }
 
+TEST_F(ObjectModel, StartsRunOnceInOrderHoweverOftenBehavioursToggleBeforeTheirFirstFrame) {
+    std::vector<std::string> log;
+    std::vector<Probe*> probes;
+    for (const char* n : {"a", "b", "c"}) {
+        SceneObject* o = scene.CreateObject(n);
+        auto* p = o->AddComponent<Probe>();
+        p->setComponentName(n);
+        probes.push_back(p);
+    }
+    for (int i = 0; i < 1000; ++i) {  // c is last in the queue, then b, then c again
+        probes[2]->setEnabled(false);
+        probes[1]->setEnabled(i % 2 == 0);
+        probes[2]->setEnabled(true);
+    }
+    probes[0]->setEnabled(false);
+    probes[0]->setEnabled(true);
+    for (Probe* p : probes) p->log = &log;
+    Engine::Get().Frame(1.0f / 60);
+    Engine::Get().Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:start", "a:start"})) << "b ends disabled and never starts";
+    probes[1]->setEnabled(true);
+    Engine::Get().Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:start", "a:start", "b:enable", "b:start"}));
+    for (Probe* p : probes) p->log = nullptr;  // the log goes before the scene is cleared
+}
+
 TEST_F(ObjectModel, AwakeRunsInsideAddComponentOnAnActiveObject) {
     SceneObject* o = scene.CreateObject("q");
     auto* p = o->AddComponent<Probe>();

@@ -24,6 +24,8 @@ constexpr const char* FIXED_NULL =
 
 void CEntitySystem::OnInstanced() {
     HandleSingleton<CEntitySystem>::OnInstanced();
+    m_PtrUpdateActiveEntity = [this](EntityRef e) { return VX_UpdateActiveEntity(e); };
+    m_PtrFixedUpdateActiveEntity = [this](EntityRef e) { return VX_FixedUpdateActiveEntity(e); };
     m_PtrUpdatePoolEntity = [this](EntityRef e) { return VX_UpdatePoolEntity(e); };
 }
 
@@ -104,12 +106,8 @@ bool CEntitySystem::VX_UpdatePoolEntity(const EntityRef& e) {
     return false;
 }
 
-void CEntitySystem::VX_OnUpdate() {
-    m_ListActive.VX_NForeach([this](const EntityRef& e) { return VX_UpdateActiveEntity(e); });
-}
-void CEntitySystem::VX_OnSyncUpdate() {
-    m_ListActive.VX_NForeach([this](const EntityRef& e) { return VX_FixedUpdateActiveEntity(e); });
-}
+void CEntitySystem::VX_OnUpdate() { m_ListActive.VX_NForeach(m_PtrUpdateActiveEntity); }
+void CEntitySystem::VX_OnSyncUpdate() { m_ListActive.VX_NForeach(m_PtrFixedUpdateActiveEntity); }
 void CEntitySystem::VX_OnSecnodUpdate() { m_PoolEntitys.VX_NForeach(m_PtrUpdatePoolEntity); }
 
 EntityRef CEntitySystem::PopPool(const std::string& name) {

@@ -83,6 +83,8 @@ private:
     Pellor::Ref<Pellor::Transform> m_RootReleasePool;
     ActiveEntityList m_ListActive;
     NPool<std::string, EntityRef> m_PoolEntitys;
+    DelegateNForeach<EntityRef> m_PtrUpdateActiveEntity;
+    DelegateNForeach<EntityRef> m_PtrFixedUpdateActiveEntity;
     DelegateNForeach<EntityRef> m_PtrUpdatePoolEntity;
 };
 

@@ -1,6 +1,7 @@
 // The example's skinned model drawn offscreen in mid-animation among a sprite, a line strip
 // and particles, probed pixel by pixel; and its pose baked into a mesh.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,12 +108,14 @@ TEST_F(SkinnedModel, MidBendTheTexturedTotemLeansLeftWithItsArmOnTheRightAmongAS
     Frames(30);  // half a second: the upper bone at its lean to the model's left
     EXPECT_NEAR(animator->currentNormalizedTime(), 0.25f, 1e-3f);
 
-    std::string path = (std::filesystem::current_path() / "skinned-model.png").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("skinned-model-" + std::to_string(getpid()) + ".png")).string();
     Graphics::CaptureScreenshot(path);
     Frames(1);
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     auto shot = Texture2D::Decode("shot", bytes);
+    std::filesystem::remove(path);
     ASSERT_NE(shot, nullptr);
     auto at = [&](float x, float y) { return shot->GetPixel32(Px(x), Py(y)); };
 

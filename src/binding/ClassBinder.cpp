@@ -93,12 +93,30 @@ void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, Object
     return cls.Cast(o);
 }
 
+// The key accessors of a nil group answer as for a missing key: ".gui"(nil, key) gives nil,
+// ".sui"(nil, key, value) false. The result count, or 0 for any other call without an object.
+int NilGroupAnswer(lua_State* L, const Overloads& ov) {
+    if (!lua_isnil(L, 1)) return 0;
+    if (ov.name == ".gui" && lua_gettop(L) == 2) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (ov.name == ".sui" && lua_gettop(L) == 3) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    return 0;
+}
+
 int CallMethod(lua_State* L) {
     auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
         EnterHost(L);
         ObjectBox* box = ov->instance ? Registry::ToBox(L, 1) : nullptr;
-        if (ov->instance && !box) throw ScriptError("called without an object (use ':')");
+        if (ov->instance && !box) {
+            if (int answer = NilGroupAnswer(L, *ov); answer != 0) return answer;
+            throw ScriptError("called without an object (use ':')");
+        }
         LuaArgs args(L, ov->instance ? 2 : 1);
         const MethodInfo* m = Pick(*ov, args);
         void* self = ov->instance ? Self(L, *m->declaringClass, ov->name, box) : nullptr;

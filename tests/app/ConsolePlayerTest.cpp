@@ -17,52 +17,18 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "support/ChildProcess.h"
+#include "support/StaticServer.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-pid_t Spawn(const std::string& bin, const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen(out.c_str(), "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        std::string b = bin;
-        argv.push_back(b.data());
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(b.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-int Varnix(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    return Wait(Spawn(VARNIX_BINARY, args, out, err));
-}
+using namespace TestSupport;
 
 std::shared_ptr<Pellor::Texture2D> Picture(const fs::path& p) {
-    std::string bytes = ReadAll(p);
+    std::string bytes = ReadFile(p);
     return Pellor::Texture2D::Decode(p.filename().string(),
                                      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
@@ -99,27 +65,27 @@ protected:
         if (!HasFailure()) fs::remove_all(dir);
     }
     int Run(const fs::path& app, const std::string& input, const std::string& tag) {
-        Put(dir / (tag + ".in"), input);
-        return Varnix({"run", app.string(), "--headless", "--realtime", "--sdk-info", "{APP_CHECK=\"1\"}", "--data",
-                       (dir / "data").string(), "--input", (dir / (tag + ".in")).string()},
-                      dir / (tag + ".out"), dir / (tag + ".err"));
+        WriteFile(dir / (tag + ".in"), input);
+        return RunVarnix({"run", app.string(), "--headless", "--realtime", "--sdk-info", "{APP_CHECK=\"1\"}", "--data",
+                          (dir / "data").string(), "--input", (dir / (tag + ".in")).string()},
+                         dir / (tag + ".out"), dir / (tag + ".err"));
     }
     fs::path dir;
 };
 
 TEST_F(ConsolePlayer, OverTheArenaTheClosedWindowThenTheBoardsAreDrawn) {
-    ASSERT_EQ(Varnix({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", (dir / "app").string()},
-                     dir / "pack.out", dir / "pack.err"),
+    ASSERT_EQ(RunVarnix({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", (dir / "app").string()},
+                        dir / "pack.out", dir / "pack.err"),
               0)
-        << ReadAll(dir / "pack.err");
+        << ReadFile(dir / "pack.err");
     std::string shot = (dir / "shot").string();
     std::string input = "wait 120\nscreenshot " + shot + "-closed.png\nwait 2\n" + Tap(53, 83) +
                         "\nwait 4\nscreenshot " + shot + "-output.png\nwait 2\n" + Tap(28, 368) + "\nwait 4\n" +
                         Tap(96, 20 + 44 * 3) + "\nwait 4\nscreenshot " + shot + "-settings.png\nwait 2\nquit\n";
-    ASSERT_EQ(Run(dir / "app", input, "arena"), 0) << ReadAll(dir / "arena.err");
+    ASSERT_EQ(Run(dir / "app", input, "arena"), 0) << ReadFile(dir / "arena.err");
     auto closed = Picture(shot + "-closed.png"), output = Picture(shot + "-output.png"),
          settings = Picture(shot + "-settings.png");
-    ASSERT_TRUE(closed && output && settings) << ReadAll(dir / "arena.err");
+    ASSERT_TRUE(closed && output && settings) << ReadFile(dir / "arena.err");
     // Closed: the "Console" button, and the counts in white, yellow and red beside each other.
     EXPECT_GT(Count(*closed, 10, 50, 100, 120, Bluish), 3000) << "the Console button";
     auto red = [](Pellor::Color32 c) { return c.r > 180 && c.g < 80 && c.b < 80; };
@@ -140,73 +106,61 @@ TEST_F(ConsolePlayer, OverTheArenaTheClosedWindowThenTheBoardsAreDrawn) {
 
 TEST_F(ConsolePlayer, APinnedConsoleIsOnAfterARestart) {
     fs::path game = dir / "game";
-    Put(game / "settings.ini", "[APP]\nAPP_VERSION=1\nASSET_VERSION=0\nINS_MODE=raw\n");
-    Put(game / "Runtimes/Main.lua", "function MainAwake() end function MainStart() end\n");
-    ASSERT_EQ(Varnix({"pack", game.string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"), 0)
-        << ReadAll(dir / "pack.err");
+    WriteFile(game / "settings.ini", "[APP]\nAPP_VERSION=1\nASSET_VERSION=0\nINS_MODE=raw\n");
+    WriteFile(game / "Runtimes/Main.lua", "function MainAwake() end function MainStart() end\n");
+    ASSERT_EQ(RunVarnix({"pack", game.string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"), 0)
+        << ReadFile(dir / "pack.err");
     ASSERT_EQ(Run(dir / "app", "wait 60\nquit\n", "first"), 0);
-    EXPECT_EQ(ReadAll(dir / "first.err").find("[Log]:GameMain Start Over"), std::string::npos) << "off by default";
+    EXPECT_EQ(ReadFile(dir / "first.err").find("[Log]:GameMain Start Over"), std::string::npos) << "off by default";
     // Open it, then Console > System > Console Settings > Pin (below Hide and a space).
     std::string input = "wait 400\n" + Gesture() + Tap(53, 83) + "\nwait 4\n" + Tap(28, 368) + "\nwait 4\n" +
                         Tap(96, 20 + 44 * 8) + "\nwait 4\n" + Tap(195, 78) + "\nwait 4\nquit\n";
-    ASSERT_EQ(Run(dir / "app", input, "pin"), 0) << ReadAll(dir / "pin.err");
+    ASSERT_EQ(Run(dir / "app", input, "pin"), 0) << ReadFile(dir / "pin.err");
     std::string user;
     for (const auto& e : fs::recursive_directory_iterator(dir / "data"))
-        if (e.path().filename() == "user_setting.ini") user = ReadAll(e.path());
+        if (e.path().filename() == "user_setting.ini") user = ReadFile(e.path());
     EXPECT_NE(user.find("PIN_CONSOLE=1"), std::string::npos) << user;
     ASSERT_EQ(Run(dir / "app", "wait 60\nquit\n", "again"), 0);
-    EXPECT_NE(ReadAll(dir / "again.err").find("[Log]:GameMain Start Over"), std::string::npos)
+    EXPECT_NE(ReadFile(dir / "again.err").find("[Log]:GameMain Start Over"), std::string::npos)
         << "ordinary lines are logged: the console is on from the start";
 }
 
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST_F(ConsolePlayer, BreakAllClosesALiveConnectionAndTheScriptHearsOfIt) {
-    int port = FreePort(), httpPort = FreePort();
+    int port = TestSupport::FreeLoopbackPort(), httpPort = TestSupport::FreeLoopbackPort();
     pid_t server = Spawn("python3",
                          {std::string(VARNIX_SOURCE_DIR) + "/examples/arena/server/server.py", "--port",
                           std::to_string(port), "--http-port", std::to_string(httpPort)},
                          dir / "server.out", dir / "server.err");
     fs::path game = dir / "game";
-    Put(game / "settings.ini", "[APP]\nAPP_VERSION=1\nASSET_VERSION=0\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
-    Put(game / "Runtimes/Main.lua",
-        "function MainAwake() end\n"
-        "function MainStart() tries = 0 end\n"
-        "function MainUpdate()\n"
-        "  if not tries or connected then return end\n"
-        "  tries = tries + 1\n"
-        "  if tries % 30 == 1 then CNetwork.AddConnection('127.0.0.1', " +
-            std::to_string(port) +
-            ", 2000, 0) end\n"
-            "  if CNetwork.CheckConnected('127.0.0.1', " +
-            std::to_string(port) +
-            ") then connected = true print('connected') end\n"
-            "end\n"
-            "function OnHandleEvent(name, ...)\n"
-            "  print('event', name, ...)\n"
-            "end\n");
-    ASSERT_EQ(Varnix({"pack", game.string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"), 0)
-        << ReadAll(dir / "pack.err");
+    WriteFile(game / "settings.ini", "[APP]\nAPP_VERSION=1\nASSET_VERSION=0\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
+    WriteFile(game / "Runtimes/Main.lua",
+              "function MainAwake() end\n"
+              "function MainStart() tries = 0 end\n"
+              "function MainUpdate()\n"
+              "  if not tries or connected then return end\n"
+              "  tries = tries + 1\n"
+              "  if tries % 30 == 1 then CNetwork.AddConnection('127.0.0.1', " +
+                  std::to_string(port) +
+                  ", 2000, 0) end\n"
+                  "  if CNetwork.CheckConnected('127.0.0.1', " +
+                  std::to_string(port) +
+                  ") then connected = true print('connected') end\n"
+                  "end\n"
+                  "function OnHandleEvent(name, ...)\n"
+                  "  print('event', name, ...)\n"
+                  "end\n");
+    ASSERT_EQ(RunVarnix({"pack", game.string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"), 0)
+        << ReadFile(dir / "pack.err");
     // Console > Network > BreakAll (below the three tabs and a space).
     std::string input =
         "wait 180\n" + Tap(53, 83) + "\nwait 4\n" + Tap(28, 324) + "\nwait 4\n" + Tap(96, 192) + "\nwait 30\nquit\n";
     int status = Run(dir / "app", input, "net");
     kill(server, SIGKILL);  // a test server: nothing of it needs a clean stop
     Wait(server);
-    ASSERT_EQ(status, 0) << ReadAll(dir / "net.err");
-    std::string out = ReadAll(dir / "net.out");
+    ASSERT_EQ(status, 0) << ReadFile(dir / "net.err");
+    std::string out = ReadFile(dir / "net.out");
     size_t connected = out.find("connected\n");
-    ASSERT_NE(connected, std::string::npos) << out << ReadAll(dir / "server.err");
+    ASSERT_NE(connected, std::string::npos) << out << ReadFile(dir / "server.err");
     EXPECT_NE(out.find("event\tE_CONNECTION_STATE_CHANGE\t127.0.0.1\t" + std::to_string(port) + "\t-1", connected),
               std::string::npos)
         << out;

@@ -15,42 +15,15 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 #include "support/TestVideo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int RunVarnix(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen(out.c_str(), "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        std::vector<char*> argv;
-        std::string bin = VARNIX_BINARY;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using namespace TestSupport;
 
 // Mono 16-bit at 48 kHz, every sample the same: sounds then add up exactly in the mix, so
 // the mean of its samples reads the volumes straight off.
@@ -222,17 +195,17 @@ protected:
         dir = fs::temp_directory_path() / ("varnix-media-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::path game = dir / "game";
-        Write(game / "settings.ini", "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n");
-        Write(game / "Runtimes" / "Main.lua", kMain);
-        Write(game / "Assets" / "snd@tone.wav", ConstantWav(4000, 1.0f));
-        Write(game / "Assets" / "snd@tick.wav", ConstantWav(4000, 1.0f));
-        Write(game / "Assets" / "snd@music.json", SoundTemplate("snd@music", "snd@tone", 1, "LOOP", false));
-        Write(game / "Assets" / "snd@click.json", SoundTemplate("snd@click", "snd@tick", 2, "ONCE", false));
-        Write(game / "Assets" / "snd@static.json", SoundTemplate("snd@static", "snd@tick", 3, "ONCE", true));
-        Write(game / "Assets" / "snd@bad.wav", "RIFF0000WAVEjunk");
-        Write(game / "Assets" / "snd@broken.json", SoundTemplate("snd@broken", "snd@bad", 1, "ONCE", false));
+        WriteFile(game / "settings.ini", "[APP]\nAPP_VERSION=0.1.0\nASSET_VERSION=1\nINS_MODE=raw\n");
+        WriteFile(game / "Runtimes" / "Main.lua", kMain);
+        WriteFile(game / "Assets" / "snd@tone.wav", ConstantWav(4000, 1.0f));
+        WriteFile(game / "Assets" / "snd@tick.wav", ConstantWav(4000, 1.0f));
+        WriteFile(game / "Assets" / "snd@music.json", SoundTemplate("snd@music", "snd@tone", 1, "LOOP", false));
+        WriteFile(game / "Assets" / "snd@click.json", SoundTemplate("snd@click", "snd@tick", 2, "ONCE", false));
+        WriteFile(game / "Assets" / "snd@static.json", SoundTemplate("snd@static", "snd@tick", 3, "ONCE", true));
+        WriteFile(game / "Assets" / "snd@bad.wav", "RIFF0000WAVEjunk");
+        WriteFile(game / "Assets" / "snd@broken.json", SoundTemplate("snd@broken", "snd@bad", 1, "ONCE", false));
         ASSERT_TRUE(TestSupport::MakeRedThenBlueVideo(game / "Builtin" / "Videos" / "clip.mp4"));
-        Write(game / "Builtin" / "Videos" / "broken.mp4", "no video in here");
+        WriteFile(game / "Builtin" / "Videos" / "broken.mp4", "no video in here");
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
@@ -241,12 +214,12 @@ protected:
 TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     fs::path app = dir / "app", data = dir / "data", wav = dir / "mix.wav";
     ASSERT_EQ(RunVarnix({"pack", (dir / "game").string(), "-o", app.string()}, dir / "pack.out", dir / "pack.err"), 0)
-        << Read(dir / "pack.err");
+        << ReadFile(dir / "pack.err");
     ASSERT_TRUE(fs::exists(app / "builtin" / "Videos" / "clip.mp4")) << "pack copies built-in videos";
     int status = RunVarnix({"run", app.string(), "--headless", "--size", "200x200", "--sdk-info", "{APP_CHECK=\"1\"}",
                             "--data", data.string(), "--frames", "1500", "--audio-out", wav.string()},
                            dir / "out.txt", dir / "err.txt");
-    std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
+    std::string out = ReadFile(dir / "out.txt"), err = ReadFile(dir / "err.txt");
     ASSERT_EQ(status, 0) << out << err;
     auto said = [&](const std::string& line) { return out.find("media:\t" + line + "\n") != std::string::npos; };
     EXPECT_TRUE(said("early player\tnil")) << out;
@@ -287,7 +260,7 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     }
 
     // The mix: the mean left sample of each frame's 800 stereo samples.
-    std::string b = Read(wav);
+    std::string b = ReadFile(wav);
     ASSERT_GT(b.size(), 44u);
     std::vector<double> level;
     for (size_t at = 44; at + 3200 <= b.size(); at += 3200) {
@@ -327,7 +300,7 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
 
     // The pictures: the video's half-height band inside the middle quarter, then gone.
     auto picture = [&](const char* tag) {
-        std::string bytes = Read(data / ("screenshot.png." + std::string(tag) + ".png"));
+        std::string bytes = ReadFile(data / ("screenshot.png." + std::string(tag) + ".png"));
         return Pellor::Texture2D::Decode(tag, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     };
     auto red = picture("red"), blue = picture("blue"), stopped = picture("stopped");

@@ -11,41 +11,14 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-int RunVarnix(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen(out.c_str(), "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        std::string bin = VARNIX_BINARY;
-        argv.push_back(bin.data());
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using namespace TestSupport;
 
 // 100 samples of 16-bit mono sound at 8000 Hz.
 std::string Wav() {
@@ -102,24 +75,24 @@ TEST(ResourcesScript, ShadersMaterialsAndDecodedAssetsReachTheGameThroughTheReal
     fs::path dir = fs::temp_directory_path() / ("varnix-resscript-" + std::to_string(getpid()));
     if (!HasFailure()) fs::remove_all(dir);
     fs::path game = dir / "game";
-    Put(game / "settings.ini", "[APP]\nAPP_VERSION=1\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
-    Put(game / "Runtimes/Main.lua", kMain);
-    Put(game / "Assets/Glow.glsl",
-        "#pragma queue 3100\n#pragma kind Grey Game/GUI/UIDefaultGrey\n"
-        "precision mediump float;\nout vec4 o_Color;\nvoid main() { o_Color = vec4(1.0); }\n");
-    Put(game / "Assets/Other.glsl", "#pragma queue 3200\nprecision mediump float;\nvoid main() {}\n");
+    WriteFile(game / "settings.ini", "[APP]\nAPP_VERSION=1\nINS_MODE=raw\n[DEBUG]\nCONSOLE=1\n");
+    WriteFile(game / "Runtimes/Main.lua", kMain);
+    WriteFile(game / "Assets/Glow.glsl",
+              "#pragma queue 3100\n#pragma kind Grey Game/GUI/UIDefaultGrey\n"
+              "precision mediump float;\nout vec4 o_Color;\nvoid main() { o_Color = vec4(1.0); }\n");
+    WriteFile(game / "Assets/Other.glsl", "#pragma queue 3200\nprecision mediump float;\nvoid main() {}\n");
     Pellor::Texture2D picture(6, 2);
     std::vector<uint8_t> png = picture.EncodeToPNG();
-    Put(game / "Assets/icons/icons@sword.png", std::string(png.begin(), png.end()));
-    Put(game / "Assets/icons/icons@broken.png", "not a picture");
-    Put(game / "Assets/sfx/sfx@click.wav", Wav());
-    Put(game / "Assets/obj_landatabase.json", R"({"type": "AssetsLanDataBase", "m_LanDatas": []})");
+    WriteFile(game / "Assets/icons/icons@sword.png", std::string(png.begin(), png.end()));
+    WriteFile(game / "Assets/icons/icons@broken.png", "not a picture");
+    WriteFile(game / "Assets/sfx/sfx@click.wav", Wav());
+    WriteFile(game / "Assets/obj_landatabase.json", R"({"type": "AssetsLanDataBase", "m_LanDatas": []})");
     ASSERT_EQ(RunVarnix({"pack", game.string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"), 0)
-        << ReadAll(dir / "pack.err");
+        << ReadFile(dir / "pack.err");
     int status = RunVarnix({"run", (dir / "app").string(), "--headless", "--frames", "10", "--sdk-info",
                             "{APP_CHECK=\"1\"}", "--data", (dir / "data").string()},
                            dir / "out.txt", dir / "err.txt");
-    std::string out = ReadAll(dir / "out.txt"), err = ReadAll(dir / "err.txt");
+    std::string out = ReadFile(dir / "out.txt"), err = ReadFile(dir / "err.txt");
     EXPECT_EQ(status, 0) << err;
     for (const char* line : {
              "res:\tbefore start\ttrue",

@@ -14,62 +14,26 @@
 #include <thread>
 
 #include "engine/render/Texture.h"
+#include "support/ChildProcess.h"
 #include "support/StaticServer.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void Write(const fs::path& p, const std::string& s) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << s;
-}
+using namespace TestSupport;
 
 // `diskBudget` at 0 or above: the disk is full after that many bytes (see FullDisk.cpp).
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, int64_t diskBudget = -1) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen(out.c_str(), "w", stdout);
-        freopen(err.c_str(), "w", stderr);
-        if (diskBudget >= 0) {
-            setenv("LD_PRELOAD", VARNIX_FULL_DISK, 1);
-            setenv("VARNIX_DISK_BUDGET", std::to_string(diskBudget).c_str(), 1);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            std::string opts = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
-            setenv("ASAN_OPTIONS", opts.c_str(), 1);
-        }
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        std::string bin = VARNIX_BINARY;
-        argv.push_back(bin.data());
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
+    ChildEnv env;
+    if (diskBudget >= 0) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env = {{"LD_PRELOAD", VARNIX_FULL_DISK},
+               {"VARNIX_DISK_BUDGET", std::to_string(diskBudget)},
+               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
     }
-    return pid;
-}
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-// Waits at most `seconds`, then kills; the status, or -1 when it had to be killed.
-int WaitAtMost(pid_t pid, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (pid > 0) kill(pid, SIGKILL);
-    Wait(pid);
-    return -1;
+    return SpawnVarnix(args, out, err, env);
 }
 
 // Every file under a folder with its bytes, the player's own records left out.
@@ -80,7 +44,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         if (!e.is_regular_file()) continue;
         std::string rel = fs::relative(e.path(), root).generic_string();
         if (rel == "user_setting.ini") continue;
-        out[rel] = Read(e.path());
+        out[rel] = ReadFile(e.path());
     }
     return out;
 }
@@ -102,39 +66,39 @@ protected:
     // A game whose scripts say which version runs; version 2 adds a module and drops one.
     fs::path Project(int version, const std::string& mode) {
         fs::path p = dir / ("project-" + mode + "-" + std::to_string(version));
-        Write(p / "settings.ini",
-              "[APP]\nAPP_VERSION=1.0\nASSET_VERSION=" + std::to_string(version) + "\nINS_MODE=" + mode +
-                  "\nRES_BKEY=77\n[NETWORK]\nURL_ASSET_UPGRADE=" + server->url() + "\n[DEBUG]\nCONSOLE=1\n");
+        WriteFile(p / "settings.ini",
+                  "[APP]\nAPP_VERSION=1.0\nASSET_VERSION=" + std::to_string(version) + "\nINS_MODE=" + mode +
+                      "\nRES_BKEY=77\n[NETWORK]\nURL_ASSET_UPGRADE=" + server->url() + "\n[DEBUG]\nCONSOLE=1\n");
         std::string extra = version == 1 ? "Lua/work/old.lua" : "Lua/work/added.lua";
-        Write(p / "Runtimes" / extra, "-- " + extra + "\nreturn {}\n");
-        Write(p / "Runtimes/Main.lua",
-              "local frames = 0\n"
-              "function MainAwake() end\n"
-              "function MainStart() print('game: v" +
-                  std::to_string(version) +
-                  "') end\n"
-                  "function MainUpdate()\n"
-                  "  frames = frames + 1\n"
-                  "  if frames % 30 == 0 and not asked then\n"
-                  "    Varnix.GlobalSettings.RequestCheckUpgrade(function(has)\n"
-                  "      if has and not asked then asked = true print('game: update found') "
-                  "Varnix.GlobalSettings.AppReboot() end\n"
-                  "    end)\n"
-                  "  end\n"
-                  "end\n"
-                  "function OnHandleEvent() end function OnHandleProtocol() end\n");
+        WriteFile(p / "Runtimes" / extra, "-- " + extra + "\nreturn {}\n");
+        WriteFile(p / "Runtimes/Main.lua",
+                  "local frames = 0\n"
+                  "function MainAwake() end\n"
+                  "function MainStart() print('game: v" +
+                      std::to_string(version) +
+                      "') end\n"
+                      "function MainUpdate()\n"
+                      "  frames = frames + 1\n"
+                      "  if frames % 30 == 0 and not asked then\n"
+                      "    Varnix.GlobalSettings.RequestCheckUpgrade(function(has)\n"
+                      "      if has and not asked then asked = true print('game: update found') "
+                      "Varnix.GlobalSettings.AppReboot() end\n"
+                      "    end)\n"
+                      "  end\n"
+                      "end\n"
+                      "function OnHandleEvent() end function OnHandleProtocol() end\n");
         return p;
     }
     fs::path Pack(const fs::path& project) {
         fs::path app = dir / ("app-" + project.filename().string());
         pid_t pid = Spawn({"pack", project.string(), "-o", app.string()}, dir / "pack.out", dir / "pack.err");
-        EXPECT_EQ(Wait(pid), 0) << Read(dir / "pack.err");
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(dir / "pack.err");
         return app;
     }
     void Patch(const fs::path& from, const fs::path& to) {
         pid_t pid = Spawn({"patch", from.string(), to.string(), "-o", (dir / "www").string()}, dir / "patch.out",
                           dir / "patch.err");
-        ASSERT_EQ(Wait(pid), 0) << Read(dir / "patch.err");
+        ASSERT_EQ(Wait(pid), 0) << ReadFile(dir / "patch.err");
     }
     std::vector<std::string> RunArgs(const fs::path& app, const fs::path& data, const std::string& obb = "") {
         std::vector<std::string> a = {"run", app.string(), "--headless", "--data", data.string(), "--frames", "5"};
@@ -156,10 +120,10 @@ TEST_F(UpdatePlayer, EveryInstallModeStartsFromAnEmptyFolderAndRunsTheUpdatedScr
         fs::path data = dir / ("data-" + mode);
         std::string obb = mode == "obb" ? (v1 / "base.zip").string() : "";
         pid_t pid = Spawn(RunArgs(v1, data, obb), dir / "out.txt", dir / "err.txt");
-        EXPECT_EQ(Wait(pid), 0) << mode << Read(dir / "err.txt");
-        std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
+        EXPECT_EQ(Wait(pid), 0) << mode << ReadFile(dir / "err.txt");
+        std::string out = ReadFile(dir / "out.txt"), err = ReadFile(dir / "err.txt");
         EXPECT_NE(out.find("game: v2"), std::string::npos) << mode << "\n" << out << err;
-        EXPECT_EQ(Read(data / "res_version.txt"), "2") << mode;
+        EXPECT_EQ(ReadFile(data / "res_version.txt"), "2") << mode;
         EXPECT_TRUE(fs::exists(data / "Runtimes/Lua/work/added.lua")) << mode;
         EXPECT_FALSE(fs::exists(data / "Runtimes/Lua/work/old.lua")) << mode;
         EXPECT_FALSE(fs::exists(data / "Cache/res-2.zip")) << mode;
@@ -169,22 +133,22 @@ TEST_F(UpdatePlayer, EveryInstallModeStartsFromAnEmptyFolderAndRunsTheUpdatedScr
 TEST_F(UpdatePlayer, AScriptFindsANewPackageAndRebootsIntoIt) {
     fs::path v1 = Pack(Project(1, "raw")), v2 = Pack(Project(2, "raw"));
     Patch(v1, v2);
-    std::string full = Read(dir / "www/res_version.txt");
-    Write(dir / "www/res_version.txt", "version=1\n");  // nothing to update at start-up
+    std::string full = ReadFile(dir / "www/res_version.txt");
+    WriteFile(dir / "www/res_version.txt", "version=1\n");  // nothing to update at start-up
     fs::path data = dir / "data";
     std::vector<std::string> args = {"run", v1.string(), "--headless", "--realtime", "--data", data.string()};
     pid_t pid = Spawn(args, dir / "out.txt", dir / "err.txt");
     auto waitFor = [&](const std::string& text) {
         for (int i = 0; i < 400; ++i) {
-            if (Read(dir / "out.txt").find(text) != std::string::npos) return true;
+            if (ReadFile(dir / "out.txt").find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
     };
-    EXPECT_TRUE(waitFor("game: v1")) << Read(dir / "err.txt");
-    Write(dir / "www/res_version.txt", full);
-    EXPECT_TRUE(waitFor("game: update found")) << Read(dir / "err.txt");
-    EXPECT_TRUE(waitFor("game: v2")) << Read(dir / "out.txt") << Read(dir / "err.txt");
+    EXPECT_TRUE(waitFor("game: v1")) << ReadFile(dir / "err.txt");
+    WriteFile(dir / "www/res_version.txt", full);
+    EXPECT_TRUE(waitFor("game: update found")) << ReadFile(dir / "err.txt");
+    EXPECT_TRUE(waitFor("game: v2")) << ReadFile(dir / "out.txt") << ReadFile(dir / "err.txt");
     if (pid > 0) kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0);
 }
@@ -197,7 +161,7 @@ TEST_F(UpdatePlayer, KilledAtRandomMomentsTheNextStartEndsAsAnUndisturbedRun) {
     fs::path v1 = Pack(Project(1, "base")), v2 = Pack(Project(2, "base"));
     Patch(v1, v2);
     fs::path reference = dir / "reference";
-    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << ReadFile(dir / "err.txt");
     const auto want = Snapshot(reference);
     ASSERT_EQ(want.at("res_version.txt"), "2");
     // How long an undisturbed start takes, to spread the kills over it.
@@ -214,8 +178,8 @@ TEST_F(UpdatePlayer, KilledAtRandomMomentsTheNextStartEndsAsAnUndisturbedRun) {
         if (pid > 0) kill(pid, SIGKILL);  // never -1: that would signal every process of ours
         Wait(pid);
         if (k % 2 == 1) {  // a kill may also follow another kill
-            ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
-            ASSERT_EQ(Snapshot(data), want) << "after kill " << k << "\n" << Read(dir / "kerr.txt");
+            ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << ReadFile(dir / "err.txt");
+            ASSERT_EQ(Snapshot(data), want) << "after kill " << k << "\n" << ReadFile(dir / "kerr.txt");
         }
     }
 }
@@ -230,7 +194,7 @@ TEST_F(UpdatePlayer, WithTheDiskFullAtRandomPointsTheNextStartEndsAsAnUndisturbe
     fs::path v1 = Pack(Project(1, "base")), v2 = Pack(Project(2, "base"));
     Patch(v1, v2);
     fs::path reference = dir / "reference";
-    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
+    ASSERT_EQ(Wait(Spawn(RunArgs(v1, reference), dir / "out.txt", dir / "err.txt")), 0) << ReadFile(dir / "err.txt");
     const auto want = Snapshot(reference);
     // The budgets spread over what the install and the update write: the installed files,
     // the archives they came from and the temporary copies.
@@ -243,14 +207,15 @@ TEST_F(UpdatePlayer, WithTheDiskFullAtRandomPointsTheNextStartEndsAsAnUndisturbe
         fs::remove_all(data);
         if (k % 3 == 2) {  // installed, the update still to come
             ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0);
-            Write(data / "res_version.txt", "1");
+            WriteFile(data / "res_version.txt", "1");
         }
         const int64_t budget = static_cast<int64_t>(rng() % static_cast<uint64_t>(written));
         int status = WaitAtMost(Spawn(RunArgs(v1, data), dir / "fout.txt", dir / "ferr.txt", budget), 5);
         EXPECT_TRUE(status == -1 || status < 128) << "budget " << budget << " ended by a signal\n"
-                                                  << Read(dir / "ferr.txt");
-        ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << Read(dir / "err.txt");
-        ASSERT_EQ(Snapshot(data), want) << "after a full disk at " << budget << " bytes\n" << Read(dir / "ferr.txt");
+                                                  << ReadFile(dir / "ferr.txt");
+        ASSERT_EQ(Wait(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt")), 0) << ReadFile(dir / "err.txt");
+        ASSERT_EQ(Snapshot(data), want) << "after a full disk at " << budget << " bytes\n"
+                                        << ReadFile(dir / "ferr.txt");
     }
 }
 
@@ -264,7 +229,7 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     std::mt19937 rng(7);
     std::string blob = "return [[";
     for (int i = 0; i < 1200000; ++i) blob += static_cast<char>('A' + rng() % 52);
-    Write(p2 / "Runtimes/Lua/work/blob.lua", blob + "]]\n");
+    WriteFile(p2 / "Runtimes/Lua/work/blob.lua", blob + "]]\n");
     fs::path v1 = Pack(p1), v2 = Pack(p2);
     Patch(v1, v2);
     std::ofstream input(dir / "input.txt");
@@ -282,10 +247,10 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
                                      (dir / "data").string(),
                                      "--input",
                                      (dir / "input.txt").string()};
-    EXPECT_EQ(WaitAtMost(Spawn(args, dir / "out.txt", dir / "err.txt"), 60), 0) << Read(dir / "err.txt");
+    EXPECT_EQ(WaitAtMost(Spawn(args, dir / "out.txt", dir / "err.txt"), 60), 0) << ReadFile(dir / "err.txt");
     std::vector<int> widths;
     for (int i = 0; i < shots; ++i) {
-        std::string bytes = Read(dir / ("bar" + std::to_string(i) + ".png"));
+        std::string bytes = ReadFile(dir / ("bar" + std::to_string(i) + ".png"));
         auto picture =
             Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         if (!picture) continue;
@@ -303,7 +268,7 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     }
     std::string seen;
     for (int w : widths) seen += std::to_string(w) + " ";
-    ASSERT_GE(widths.size(), 4u) << "the bar was shown in few screenshots: " << seen << Read(dir / "err.txt");
+    ASSERT_GE(widths.size(), 4u) << "the bar was shown in few screenshots: " << seen << ReadFile(dir / "err.txt");
     // The install fills the bar first; the update's download starts it again from the left.
     size_t from = 0;
     for (size_t i = 1; i < widths.size(); ++i)
@@ -311,7 +276,7 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     int rises = 0;
     for (size_t i = from + 1; i < widths.size(); ++i) rises += widths[i] > widths[i - 1];
     EXPECT_GE(rises, 3) << "the bar rose through several widths: " << seen;
-    EXPECT_NE(Read(dir / "out.txt").find("game: v2"), std::string::npos) << Read(dir / "err.txt");
+    EXPECT_NE(ReadFile(dir / "out.txt").find("game: v2"), std::string::npos) << ReadFile(dir / "err.txt");
 }
 
 // The example game from an empty folder: installed, then, while its menu is up, it finds a
@@ -321,23 +286,23 @@ TEST_F(UpdatePlayer, TheArenaUpdatesItselfByARestartWithNoErrorLine) {
     auto project = [&](int version) {
         fs::path p = dir / ("arena-" + std::to_string(version));
         fs::copy(fs::path(VARNIX_SOURCE_DIR) / "examples/arena", p, fs::copy_options::recursive);
-        std::string ini = Read(p / "settings.ini");
+        std::string ini = ReadFile(p / "settings.ini");
         ini.replace(ini.find("ASSET_VERSION=1"), 15, "ASSET_VERSION=" + std::to_string(version));
         ini.replace(ini.find("http://127.0.0.1:7090"), 21, server->url());
-        Write(p / "settings.ini", ini);
+        WriteFile(p / "settings.ini", ini);
         if (version == 2) {
-            std::string lua = Read(p / "Runtimes/Lua/work/Arena.lua");
+            std::string lua = ReadFile(p / "Runtimes/Lua/work/Arena.lua");
             lua.replace(lua.find("\"the round begins\""), 18, "\"the round begins, updated\"");
-            Write(p / "Runtimes/Lua/work/Arena.lua", lua);
+            WriteFile(p / "Runtimes/Lua/work/Arena.lua", lua);
         }
         return p;
     };
     fs::path v1 = Pack(project(1)), v2 = Pack(project(2));
     Patch(v1, v2);
-    std::string full = Read(dir / "www/res_version.txt");
-    Write(dir / "www/res_version.txt", "version=1\n");  // nothing newer at the first start
+    std::string full = ReadFile(dir / "www/res_version.txt");
+    WriteFile(dir / "www/res_version.txt", "version=1\n");  // nothing newer at the first start
     // The restart button of the offer, then time for the restart and the new version.
-    Write(dir / "input.txt", "wait 900\ntap 300 366\nwait 900\nquit\n");
+    WriteFile(dir / "input.txt", "wait 900\ntap 300 366\nwait 900\nquit\n");
     std::vector<std::string> args = {"run",        v1.string(),
                                      "--headless", "--realtime",
                                      "--data",     (dir / "data").string(),
@@ -345,17 +310,17 @@ TEST_F(UpdatePlayer, TheArenaUpdatesItselfByARestartWithNoErrorLine) {
     pid_t pid = Spawn(args, dir / "out.txt", dir / "err.txt");
     bool started = false;
     for (int i = 0; i < 400 && !started; ++i) {
-        started = Read(dir / "out.txt").find("arena: the round begins") != std::string::npos;
+        started = ReadFile(dir / "out.txt").find("arena: the round begins") != std::string::npos;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    EXPECT_TRUE(started) << Read(dir / "err.txt");
-    Write(dir / "www/res_version.txt", full);
-    EXPECT_EQ(WaitAtMost(pid, 90), 0) << Read(dir / "err.txt");
-    std::string out = Read(dir / "out.txt"), err = Read(dir / "err.txt");
+    EXPECT_TRUE(started) << ReadFile(dir / "err.txt");
+    WriteFile(dir / "www/res_version.txt", full);
+    EXPECT_EQ(WaitAtMost(pid, 90), 0) << ReadFile(dir / "err.txt");
+    std::string out = ReadFile(dir / "out.txt"), err = ReadFile(dir / "err.txt");
     size_t offer = out.find("arena: an update is ready");
     ASSERT_NE(offer, std::string::npos) << out << err;
     EXPECT_NE(out.find("arena: restarting into the update", offer), std::string::npos) << out;
     EXPECT_NE(out.find("arena: the round begins, updated", offer), std::string::npos) << out << err;
-    EXPECT_EQ(Read(dir / "data/res_version.txt"), "2");
+    EXPECT_EQ(ReadFile(dir / "data/res_version.txt"), "2");
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
 }

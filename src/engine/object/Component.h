@@ -3,9 +3,9 @@
 //
 // Hooks: wake (once, at the first effective activation, after authored fields are set),
 // enable and disable (on a real change only), start (once, before the first frame call),
-// frame, fixed and late calls, destroy, parent / children / size / canvas changed, and
-// trigger enter and exit. A class pays only for the frame hooks it overrides: its
-// description finds them. Every call into a behaviour is guarded.
+// frame, fixed and late calls, destroying (before the tree is marked), destroy, parent / children / size / canvas
+// changed, and trigger enter and exit. A class pays only for the frame hooks it overrides: its description finds them.
+// Every call into a behaviour is guarded.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +59,7 @@ public:
         HookSizeChanged = 1u << 5,
         HookCanvasChanged = 1u << 6,
         HookTrigger = 1u << 7,
+        HookDestroying = 1u << 8,
     };
 
     bool enabled() const { return m_Enabled; }
@@ -79,6 +80,10 @@ public:
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
+    // Destroy() was asked for its object or one above it, and nothing below is marked yet:
+    // the one moment at which a behaviour can move a child it only borrows (a pooled
+    // entity) out of the doomed tree.
+    virtual void OnDestroying() {}
     virtual void OnTransformParentChanged() {}
     virtual void OnTransformChildrenChanged() {}
     virtual void OnRectTransformDimensionsChange() {}
@@ -99,6 +104,7 @@ public:
         if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)> ||
             !std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>)
             m |= HookTrigger;
+        if (!std::is_same_v<decltype(&T::OnDestroying), void (Behaviour::*)()>) m |= HookDestroying;
         return m;
     }
 

@@ -300,9 +300,37 @@ void Scene::MarkDestroying(SceneObject& o) {
     for (Transform* c : o.m_Transform->m_Children) MarkDestroying(*c->sceneObject());
 }
 
+// Behaviours below `root` that override OnDestroying hear of it before anything is marked.
+// They may reparent, release or destroy anything; each hears once, even when a hook destroys
+// the same tree again.
+void Scene::AnnounceDestroy(SceneObject& root) {
+    if (m_Clearing) return;
+    std::vector<Ref<Behaviour>> heard;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (Component* c : o->m_Components)
+            if (!c->m_Destroying && (c->GetClass().hooks() & Behaviour::HookDestroying))
+                if (auto* b = dynamic_cast<Behaviour*>(c);
+                    b && std::find(m_Hearing.begin(), m_Hearing.end(), b) == m_Hearing.end())
+                    heard.emplace_back(b);
+        for (Transform* t : o->m_Transform->m_Children) stack.push_back(t->sceneObject());
+    }
+    if (heard.empty()) return;
+    size_t mark = m_Hearing.size();
+    for (const Ref<Behaviour>& r : heard) m_Hearing.push_back(r.Get());
+    for (const Ref<Behaviour>& r : heard)
+        if (Behaviour* b = r.Get(); b && !b->IsDestroying()) Guard(b, &Behaviour::OnDestroying, "OnDestroying");
+    m_Hearing.resize(mark);
+}
+
 void Scene::Destroy(Object* object) {
     if (!object || object->IsDestroying()) return;
     if (auto* o = dynamic_cast<SceneObject*>(object)) {
+        Ref<SceneObject> keep(o);
+        AnnounceDestroy(*o);
+        if (!keep || o->IsDestroying()) return;  // a hook destroyed it already
         MarkDestroying(*o);
         m_Doomed.emplace_back(o);
         return;
@@ -394,9 +422,12 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
+    // Everything goes: nothing is announced, so no hook moves an object between the roots.
+    m_Clearing = true;
     for (Transform* r : m_Roots) Destroy(r->sceneObject());
     for (Transform* r : m_HiddenRoots) Destroy(r->sceneObject());
     FlushDestroyed();
+    m_Clearing = false;
     for (auto& l : m_Lists) l.clear();
     m_StartQueue.clear();
 }

@@ -76,6 +76,7 @@ private:
     void ChildrenChanged(Transform* parent);
     void CallHook(SceneObject& o, uint32_t hook, void (Behaviour::*fn)());
     void MarkDestroying(SceneObject& o);
+    void AnnounceDestroy(SceneObject& root);
     void WalkList(int index, void (Behaviour::*fn)());
     void Guard(Behaviour* b, void (Behaviour::*hook)(), const char* what);
     void Free(SceneObject* o);
@@ -88,6 +89,8 @@ private:
     std::vector<Behaviour*> m_Lists[3];  // update, fixed, late; null entries are holes
     std::vector<Behaviour*> m_StartQueue;
     std::vector<Ref<Object>> m_Doomed;
+    std::vector<Behaviour*> m_Hearing;  // behaviours whose OnDestroying calls are under way
+    bool m_Clearing = false;
     std::vector<Listener> m_Listeners;
 };
 

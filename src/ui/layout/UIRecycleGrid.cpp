@@ -264,20 +264,29 @@ void UIRecycleGrid::Update() {
     VX_UpdateChangeDirty();
 }
 
+// A vertical list shows later entries as its content moves up, a horizontal one as it moves
+// left.
 void UIRecycleGrid::VX_UpdateVertical() {
-    Pellor::RectTransform* rect = rectTransform();
-    if (!rect) return;
-    float p = rect->anchoredPosition().y;
+    if (Pellor::RectTransform* rect = rectTransform()) Recycle(rect->anchoredPosition().y, m_CellSize.y, m_Space.y, 1);
+}
+
+void UIRecycleGrid::VX_UpdateHorizontal() {
+    if (Pellor::RectTransform* rect = rectTransform()) Recycle(rect->anchoredPosition().x, m_CellSize.x, m_Space.x, -1);
+}
+
+void UIRecycleGrid::Recycle(float p, float cell, float space, int sign) {
     // Every frame is checked: a recorded position goes stale while the window moves, and a
     // jump back to it must still bring the first entries back.
     m_CurPosVal = p;
     const int32_t maxShow = MaxShow(), c = Constraint();
     if (m_TotalCount <= maxShow) return;
-    const float step = m_CellSize.y + m_Space.y;
-    int32_t d = Whole(p - m_SourcePosVal);
+    const float step = cell + space;
+    // How far the content has gone past the window's start towards the later entries.
+    auto ahead = [&] { return sign * static_cast<int64_t>(Whole(p - m_SourcePosVal)); };
+    int64_t d = ahead();
     if (d >= 1) {
         while (d > step && static_cast<int64_t>(m_ReposIndex) + maxShow < m_TotalCount) {
-            m_SourcePosVal += step;
+            m_SourcePosVal += static_cast<float>(sign) * step;
             for (int32_t k = 0; k < c; ++k) {
                 IUIUpdate* ui = VX_GetUIAtChildIndex(0);
                 Pellor::Transform* t = TransformOf(ui);
@@ -287,11 +296,12 @@ void UIRecycleGrid::VX_UpdateVertical() {
                 ++m_ReposIndex;
                 if (static_cast<int64_t>(m_ReposIndex) + maxShow == m_TotalCount) break;
             }
-            d = Whole(p - m_SourcePosVal);
+            d = ahead();
+            if (d <= 0) break;
         }
     } else if (d < 0) {
-        while (std::abs(static_cast<int64_t>(d)) > m_Space.y && m_ReposIndex >= 1) {
-            m_SourcePosVal -= step;
+        while (-d > space && m_ReposIndex >= 1) {
+            m_SourcePosVal -= static_cast<float>(sign) * step;
             for (int32_t k = 0; k < c; ++k) {
                 IUIUpdate* ui = VX_GetUIAtLast();
                 Pellor::Transform* t = TransformOf(ui);
@@ -301,52 +311,8 @@ void UIRecycleGrid::VX_UpdateVertical() {
                 VX_AddIdxChangedBuffer(ui, m_ReposIndex, m_ReposIndex + maxShow);
                 if (m_ReposIndex == 0) break;
             }
-            d = Whole(p - m_SourcePosVal);
+            d = ahead();
             if (d >= 0) break;
-        }
-    }
-}
-
-void UIRecycleGrid::VX_UpdateHorizontal() {
-    Pellor::RectTransform* rect = rectTransform();
-    if (!rect) return;
-    float p = rect->anchoredPosition().x;
-    m_CurPosVal = p;
-    const int32_t maxShow = MaxShow(), c = Constraint();
-    if (m_TotalCount <= maxShow) return;
-    const float step = m_CellSize.x + m_Space.x;
-    int32_t d = Whole(p - m_SourcePosVal);
-    if (d < 0) {
-        // Scrolled forward: the content moves left.
-        while (std::abs(static_cast<int64_t>(d)) > step &&
-               static_cast<int64_t>(m_ReposIndex) + maxShow < m_TotalCount) {
-            m_SourcePosVal -= step;
-            for (int32_t k = 0; k < c; ++k) {
-                IUIUpdate* ui = VX_GetUIAtChildIndex(0);
-                Pellor::Transform* t = TransformOf(ui);
-                if (!t) return;
-                VX_AddIdxChangedBuffer(ui, m_ReposIndex + maxShow, m_ReposIndex);
-                t->SetAsLastSibling();
-                ++m_ReposIndex;
-                if (static_cast<int64_t>(m_ReposIndex) + maxShow == m_TotalCount) break;
-            }
-            d = Whole(p - m_SourcePosVal);
-            if (d >= 0) break;
-        }
-    } else if (d >= 1) {
-        while (d > m_Space.x && m_ReposIndex >= 1) {
-            m_SourcePosVal += step;
-            for (int32_t k = 0; k < c; ++k) {
-                IUIUpdate* ui = VX_GetUIAtLast();
-                Pellor::Transform* t = TransformOf(ui);
-                if (!t) return;
-                --m_ReposIndex;
-                t->SetAsFirstSibling();
-                VX_AddIdxChangedBuffer(ui, m_ReposIndex, m_ReposIndex + maxShow);
-                if (m_ReposIndex == 0) break;
-            }
-            d = Whole(p - m_SourcePosVal);
-            if (d < 1) break;
         }
     }
 }

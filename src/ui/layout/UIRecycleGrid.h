@@ -71,6 +71,9 @@ private:
     void VX_AddIdxChangedBuffer(IUIUpdate* ui, int32_t curIndex, int32_t lastIndex);
     void VX_UpdateVertical();
     void VX_UpdateHorizontal();
+    // Moves whole lines from one end of the window to the other along one axis; `sign` is +1
+    // where later entries come with a growing position, -1 where with a falling one.
+    void Recycle(float p, float cell, float space, int sign);
     void VX_UpdateChangeDirty();
     // Moves the window start back by `count` entries; the source position follows by one
     // line step for every line the start crosses.

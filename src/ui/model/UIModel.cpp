@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "resources/CEntitySystem.h"
 #include "scene/avatar/AvatarAnimator.h"
 #include "scene/avatar/AvatarCapsule.h"
 #include "scene/avatar/AvatarController.h"
@@ -68,6 +69,22 @@ void UIModel::VX_OnReset() {
     // Pooled models go back on the default layer, whatever layer they were drawn on here.
     model->VX_SetLayer(0, true);
     model->Release();
+}
+
+void UIModel::GiveBack() {
+    EntityObject* model = VX_GetModel();
+    if (!model) return;
+    // Under the pool's root it outlives this element until the entity system pools it.
+    if (Pellor::Transform* t = model->transform(); t && t->IsChildOf(transform()))
+        t->SetParent(CEntitySystem::VX_GetInstance()->VX_GetPoolRoot(), true);
+    VX_OnReset();
+}
+
+void UIModel::OnDestroying() { GiveBack(); }
+
+void UIModel::OnDestroy() {
+    GiveBack();
+    UISortingObject::OnDestroy();
 }
 
 void UIModel::VX_SetValue(const Pellor::Value& value) {

@@ -2,7 +2,8 @@
 // by the UI camera between the view's other elements. It parents the entity under itself,
 // switches a character's capsule off and faces it forward, gives every renderer below it
 // its sorting order, turns the model when the user drags and reports a short press as a UI
-// operation message. The entity stays the entity system's: the element only releases it.
+// operation message. The entity stays the entity system's: the element only releases it,
+// also when it is destroyed without a reset.
 // Views own the element through their templates; the element carries the collider that
 // its press test hits.
 #pragma once
@@ -55,11 +56,17 @@ public:
 
     void OnDisable() override;
     void Update() override;
+    // Destroyed without a reset, it still gives its model back to the pool: the model is
+    // taken out of the doomed tree before that is marked (or, when the element alone goes,
+    // when it is freed).
+    void OnDestroying() override;
+    void OnDestroy() override;
 
 protected:
     void OnApplySortingOrder() override;
 
 private:
+    void GiveBack();
     void VX_UpdateRotate();
     bool VX_OnInputDown();
     void VX_OnInputUp();

@@ -29,38 +29,41 @@ Pellor::ValueList ListOf(const std::vector<Pellor::Ref<T>>& list) {
     return out;
 }
 
-// The graphics on the object and its active descendants, in place of the authored list.
-void Rebind(Pellor::SceneObject* root, std::vector<Pellor::Ref<Pellor::Graphic>>& list) {
-    list.clear();
-    auto* found = ListCache<Pellor::Graphic*>::Acquire();
-    root->GetComponentsInChildren<Pellor::Graphic>(false, *found);
-    for (Pellor::Graphic* g : *found) list.emplace_back(g);
-    ListCache<Pellor::Graphic*>::Release(found);
+}  // namespace
+
+// ---- alpha and colour -------------------------------------------------------------------------
+
+template <typename V>
+Pellor::ValueList UIGraphicTween<V>::listGraphic() const {
+    return ListOf(m_ListGraphic);
 }
 
-// Renderer mode writes the renderer's tint (taking the graphic's colour channels as
-// they are), else the graphic's own colour.
-void PutColor(Pellor::Graphic& g, Color c, bool ctrlRenderer) {
-    if (ctrlRenderer)
+template <typename V>
+void UIGraphicTween<V>::Put(Pellor::Graphic& g, Color c) const {
+    if (m_CtrlRenderer)
         g.SetCanvasRendererColor(c);
     else
         g.setColor(c);
 }
 
-}  // namespace
-
-// ---- alpha ------------------------------------------------------------------------------------
-
-Pellor::ValueList UITweenAlpha::listGraphic() const { return ListOf(m_ListGraphic); }
+template <typename V>
+void UIGraphicTween<V>::Rebind() {
+    if (!m_DynamicBind || !sceneObject()) return;
+    m_ListGraphic.clear();
+    auto* found = ListCache<Pellor::Graphic*>::Acquire();
+    sceneObject()->GetComponentsInChildren<Pellor::Graphic>(false, *found);
+    for (Pellor::Graphic* g : *found) m_ListGraphic.emplace_back(g);
+    ListCache<Pellor::Graphic*>::Release(found);
+}
 
 void UITweenAlpha::VX_OnPlay() {
-    if (m_DynamicBind && sceneObject()) Rebind(sceneObject(), m_ListGraphic);
+    Rebind();
     float alpha = isReverse() ? target : source;
     for (const auto& r : m_ListGraphic)
         if (Pellor::Graphic* g = Live(r)) {
             Color c = g->color();
             c.a = alpha;
-            PutColor(*g, c, m_CtrlRenderer);
+            Put(*g, c);
         }
 }
 
@@ -72,22 +75,16 @@ void UITweenAlpha::VX_OnRun(float progress) {
         if (!g) continue;
         Color c = m_CtrlRenderer ? g->canvasRendererColor() : g->color();
         c.a = alpha;
-        PutColor(*g, c, m_CtrlRenderer);
+        Put(*g, c);
     }
 }
 
-// ---- colour -----------------------------------------------------------------------------------
-
-Pellor::ValueList UITweenColor::listGraphic() const { return ListOf(m_ListGraphic); }
-
-void UITweenColor::VX_OnInit() {
-    if (m_DynamicBind && sceneObject()) Rebind(sceneObject(), m_ListGraphic);
-}
+void UITweenColor::VX_OnInit() { Rebind(); }
 
 void UITweenColor::VX_OnPlay() {
     Color c = isReverse() ? target : source;
     for (const auto& r : m_ListGraphic)
-        if (Pellor::Graphic* g = Live(r)) PutColor(*g, c, m_CtrlRenderer);
+        if (Pellor::Graphic* g = Live(r)) Put(*g, c);
 }
 
 void UITweenColor::VX_OnRun(float progress) {
@@ -95,7 +92,7 @@ void UITweenColor::VX_OnRun(float progress) {
     Color c{source.r * (1 - a) + target.r * a, source.g * (1 - a) + target.g * a, source.b * (1 - a) + target.b * a,
             std::clamp(source.a * (1 - a) + target.a * a, 0.0f, 1.0f)};
     for (const auto& r : m_ListGraphic)
-        if (Pellor::Graphic* g = Live(r)) PutColor(*g, c, m_CtrlRenderer);
+        if (Pellor::Graphic* g = Live(r)) Put(*g, c);
 }
 
 // ---- texture rectangle ------------------------------------------------------------------------
@@ -198,41 +195,30 @@ void UITweenScale::VX_SetScale(Vector3 val) {
 
 // ---- descriptions -----------------------------------------------------------------------------
 
-PELLOR_DEFINE_CLASS(UITweenAlpha)
-void UITweenAlpha::Describe(Pellor::Class<UITweenAlpha>& c) {
-    using T = UITweenAlpha;
-    c.Base<ETweenBase>()
-        .Implements<IUIUpdate>()
+template <typename V>
+template <typename T>
+void UIGraphicTween<V>::DescribeMembers(Pellor::Class<T>& c) {
+    using B = UIGraphicTween<V>;
+    c.template Base<ETweenBase>()
+        .template Implements<IUIUpdate>()
         .Module("Varnix")
-        .Field("source", &T::source)
-        .Field("target", &T::target)
-        .Authored("m_Curve", &T::m_Curve)
-        .Authored("m_CtrlRenderer", &T::m_CtrlRenderer)
-        .Authored("m_DynamicBind", &T::m_DynamicBind)
-        .Authored("m_ListGraphic", &T::m_ListGraphic)
-        .Property<&T::curve>("curve")
-        .Property<&T::dynamicBind, &T::setDynamicBind>("dynamicBind")
-        .Property<&T::listGraphic>("listGraphic");
+        .Field("source", static_cast<V T::*>(&B::source))
+        .Field("target", static_cast<V T::*>(&B::target))
+        .Authored("m_Curve", static_cast<Pellor::FloatCurve T::*>(&B::m_Curve))
+        .Authored("m_CtrlRenderer", static_cast<bool T::*>(&B::m_CtrlRenderer))
+        .Authored("m_DynamicBind", static_cast<bool T::*>(&B::m_DynamicBind))
+        .Authored("m_ListGraphic", static_cast<std::vector<Pellor::Ref<Pellor::Graphic>> T::*>(&B::m_ListGraphic))
+        .template Property<&T::curve>("curve")
+        .template Property<&T::dynamicBind, &T::setDynamicBind>("dynamicBind")
+        .template Property<&T::listGraphic>("listGraphic");
     DescribeUITweenElement<T>(c);
 }
 
+PELLOR_DEFINE_CLASS(UITweenAlpha)
+void UITweenAlpha::Describe(Pellor::Class<UITweenAlpha>& c) { DescribeMembers(c); }
+
 PELLOR_DEFINE_CLASS(UITweenColor)
-void UITweenColor::Describe(Pellor::Class<UITweenColor>& c) {
-    using T = UITweenColor;
-    c.Base<ETweenBase>()
-        .Implements<IUIUpdate>()
-        .Module("Varnix")
-        .Field("source", &T::source)
-        .Field("target", &T::target)
-        .Authored("m_Curve", &T::m_Curve)
-        .Authored("m_CtrlRenderer", &T::m_CtrlRenderer)
-        .Authored("m_DynamicBind", &T::m_DynamicBind)
-        .Authored("m_ListGraphic", &T::m_ListGraphic)
-        .Property<&T::curve>("curve")
-        .Property<&T::dynamicBind, &T::setDynamicBind>("dynamicBind")
-        .Property<&T::listGraphic>("listGraphic");
-    DescribeUITweenElement<T>(c);
-}
+void UITweenColor::Describe(Pellor::Class<UITweenColor>& c) { DescribeMembers(c); }
 
 PELLOR_DEFINE_CLASS(UITweenUV)
 void UITweenUV::Describe(Pellor::Class<UITweenUV>& c) {

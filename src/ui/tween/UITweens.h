@@ -24,19 +24,28 @@ class RawImage;
 
 namespace Varnix {
 
-class UITweenAlpha : public UITweenElement<ETweenBase> {
-    PELLOR_CLASS(UITweenAlpha)
+// What the two colour tweens share: their ends, their curve and the graphics they write,
+// through the graphics' renderer tints or their own colours; with dynamic binding the list
+// is found again on the object and its active descendants.
+template <typename V>
+class UIGraphicTween : public UITweenElement<ETweenBase> {
 public:
-    float source = 0;
-    float target = 1;
+    V source;
+    V target;
     const Pellor::FloatCurve& curve() const { return m_Curve; }
     bool dynamicBind() const { return m_DynamicBind; }
     void setDynamicBind(bool v) { m_DynamicBind = v; }
     Pellor::ValueList listGraphic() const;
 
 protected:
-    void VX_OnPlay() override;
-    void VX_OnRun(float progress) override;
+    UIGraphicTween(V from, V to) : source(from), target(to) {}
+    // Renderer mode writes the tint (taking the graphic's colour channels as they are),
+    // else the graphic's own colour.
+    void Put(Pellor::Graphic& g, Pellor::Color c) const;
+    void Rebind();
+    // The members both show: the description of each calls it.
+    template <typename T>
+    static void DescribeMembers(Pellor::Class<T>& c);
 
     Pellor::FloatCurve m_Curve;
     bool m_CtrlRenderer = true;
@@ -44,25 +53,25 @@ protected:
     std::vector<Pellor::Ref<Pellor::Graphic>> m_ListGraphic;
 };
 
-class UITweenColor : public UITweenElement<ETweenBase> {
+class UITweenAlpha : public UIGraphicTween<float> {
+    PELLOR_CLASS(UITweenAlpha)
+public:
+    UITweenAlpha() : UIGraphicTween(0, 1) {}
+
+protected:
+    void VX_OnPlay() override;
+    void VX_OnRun(float progress) override;
+};
+
+class UITweenColor : public UIGraphicTween<Pellor::Color> {
     PELLOR_CLASS(UITweenColor)
 public:
-    Pellor::Color source{1, 1, 1, 1};
-    Pellor::Color target{1, 1, 1, 1};
-    const Pellor::FloatCurve& curve() const { return m_Curve; }
-    bool dynamicBind() const { return m_DynamicBind; }
-    void setDynamicBind(bool v) { m_DynamicBind = v; }
-    Pellor::ValueList listGraphic() const;
+    UITweenColor() : UIGraphicTween({1, 1, 1, 1}, {1, 1, 1, 1}) {}
 
 protected:
     void VX_OnInit() override;
     void VX_OnPlay() override;
     void VX_OnRun(float progress) override;
-
-    Pellor::FloatCurve m_Curve;
-    bool m_CtrlRenderer = true;
-    bool m_DynamicBind = false;
-    std::vector<Pellor::Ref<Pellor::Graphic>> m_ListGraphic;
 };
 
 class UITweenUV : public UITweenElement<ETweenBase> {

@@ -72,6 +72,23 @@ public:
 void Failing::Describe(Class<Failing>& c) { c.Base<Behaviour>(); }
 PELLOR_DEFINE_CLASS(Failing)
 
+// Hears of its object's destruction before the tree is marked and moves a borrowed child
+// out of it; may destroy its own object again from there.
+struct Lender : Behaviour {
+    PELLOR_CLASS(Lender)
+public:
+    Ref<SceneObject> borrowed;
+    int* heard = nullptr;  // outlives the lender
+    bool destroyAgain = false;
+    void OnDestroying() override {
+        ++*heard;
+        if (SceneObject* b = borrowed.Get()) b->transform()->SetParent(nullptr, true);
+        if (destroyAgain) Scene::Get().Destroy(sceneObject());
+    }
+};
+void Lender::Describe(Class<Lender>& c) { c.Base<Behaviour>(); }
+PELLOR_DEFINE_CLASS(Lender)
+
 class ObjectModel : public ::testing::Test {
 protected:
     void TearDown() override { Scene::Get().Clear(); }
@@ -94,6 +111,35 @@ TEST_F(ObjectModel, HandleReadsNullOnceTheTargetIsFreed) {
     SceneObject* b = scene.CreateObject("b");
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_NE(b->GetInstanceID(), 0u);
+}
+
+TEST_F(ObjectModel, DestroyingHearsBeforeTheTreeIsMarkedAndClearAnnouncesNothing) {
+    int heard = 0;
+    SceneObject* view = scene.CreateObject("view");
+    SceneObject* holder = scene.CreateObject("holder");
+    holder->transform()->SetParent(view->transform(), false);
+    SceneObject* model = scene.CreateObject("model");
+    model->transform()->SetParent(holder->transform(), false);
+    auto* lender = holder->AddComponent<Lender>();
+    lender->heard = &heard;
+    lender->borrowed = Ref<SceneObject>(model);
+    lender->destroyAgain = true;
+    Ref<SceneObject> viewRef(view), modelRef(model);
+
+    scene.Destroy(view);
+    EXPECT_EQ(heard, 1) << "a Destroy from the hook is not announced to it again";
+    EXPECT_TRUE(view->IsDestroying());
+    EXPECT_FALSE(model->IsDestroying()) << "moved out before the tree was marked";
+    Engine::Get().Frame(1.0f / 60);
+    EXPECT_EQ(viewRef.Get(), nullptr);
+    ASSERT_NE(modelRef.Get(), nullptr);
+    EXPECT_EQ(model->transform()->parent(), nullptr);
+
+    SceneObject* again = scene.CreateObject("again");
+    again->AddComponent<Lender>()->heard = &heard;
+    scene.Clear();
+    EXPECT_EQ(heard, 1) << "the process's end moves nothing between the roots";
+    EXPECT_EQ(modelRef.Get(), nullptr);
 }
 
 TEST_F(ObjectModel, HooksRunInOrderAndOnlyOnRealChanges) {

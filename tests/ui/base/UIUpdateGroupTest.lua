@@ -42,6 +42,16 @@ case("the accessors show, hide and give values", function()
   go:SetActive(false)
 end)
 
+case("the key accessors of a nil group answer as for a missing key", function()
+  local G = Varnix.UIUpdateGroup
+  expect(G[".gui"](nil, "lb_title"), nil)
+  expect(G[".sui"](nil, "lb_title", true), false)
+  expect(Varnix.UIContent[".gui"](nil, "lb_title"), nil)
+  expect(Varnix.UIContent[".sui"](nil, "lb_title", 1), false)
+  expect_error(function() G[".gui"](nil) end)
+  expect_error(function() G[".gui"]("group", "lb_title") end)
+end)
+
 case("run-time elements: like keys map by instance id, re-keying, removal", function()
   local go, group = load()
   local a, b = element("cell"), element("cell")

@@ -137,3 +137,18 @@ case("the same model is kept, a text empties the element, nil keeps it", functio
   model:PlayAnimation("attack")
   model:SetGrey(true)
 end)
+
+case("a view destroyed without a reset gives its model back to the pool", function()
+  local other = Varnix.AssetSystem.GetInstance():LoadObject("ui_test_model")
+  other.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
+  local h = hero()
+  other:GetComponent("UIUpdateGroup").md_hero:SetModel(h)
+  frames(1)
+  local pooled = ents.PoolCount
+  Varnix.AssetSystem.GetInstance():DestroyObject(other)
+  frames(2)
+  expect_true(pcall(function() return h.transform end), "the model outlives its view")
+  expect({ h.isReleased, h.sceneObject.layer, h.sceneObject.activeSelf }, { true, 0, false })
+  expect(h.transform.parent.name, "EntityPool")
+  expect(ents.PoolCount, pooled + 1)
+end)

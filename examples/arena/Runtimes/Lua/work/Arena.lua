@@ -19,9 +19,12 @@ function Arena.Build()
             map.transform:Find(name).sceneObject:GetComponent("SpriteRenderer").sprite = white
         end
     end
-    -- The totem (made by scripts/make-art) bends at the far end of the arena.
+    -- The totem (made by scripts/make-art) bends at the far end of the arena. It is no
+    -- entity: as a child of the map it goes when a reboot clears the entities, and the
+    -- next start-up's map does not find the last one still standing.
     local totem = Varnix.AssetSystem.GetInstance():LoadObject("totem")
     if totem then
+        totem.transform:SetParent(map.transform, false)
         totem.transform.position = Vector3(0, 0, 4.4)
         totem.transform.eulerAngles = Vector3(0, 180, 0)
         totem:GetComponent("Animator"):Play("Bend")

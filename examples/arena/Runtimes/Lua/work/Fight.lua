@@ -48,6 +48,8 @@ function Fight.Open(hero)
   Fight.opening = true
   Fight.hero = hero
   Varnix.UIManager.GetInstance():CloseView("ui_view_main")
+  -- The login's word has no top bar to go to once the menu is closed.
+  Lua.work.Login.Start(nil)
   Varnix.UIManager.GetInstance():ShowView("UI Main", "ui_view_fight", function(view)
     Fight.opening = false
     if not view then return end

@@ -6,9 +6,14 @@ local group
 
 local function Group()
   if group and group.sceneObject then return group end
+  local ui = Pellor.SceneObject.Find("UI Root").transform
+  -- The group is no entity: a reboot leaves the last run's one standing, holding items
+  -- the reboot took away. It goes, and this run makes its own.
+  local last = ui:Find("ui_arena_floats")
+  if last then Varnix.AssetSystem.GetInstance():DestroyObject(last.sceneObject) end
   local root = Varnix.AssetSystem.GetInstance():LoadObject("ui_arena_floats")
   if not root then return nil end
-  root.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)
+  root.transform:SetParent(ui, false)
   group = root.transform:Find("floats").sceneObject:GetComponent("UIFloatGroup")
   return group
 end

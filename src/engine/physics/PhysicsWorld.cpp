@@ -15,6 +15,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SpatialHash.h"
 
 namespace Pellor {
 
@@ -234,6 +235,9 @@ struct PhysicsWorld::Impl {
     std::vector<Body> bodies;
     // The colliders in the world by their transforms, for the moved ones.
     std::unordered_map<const Transform*, std::vector<Collider*>> watched;
+    // The bodies' boxes as the broadphase holds them, by slot: the trigger and controller
+    // contact searches ask this grid instead of the tree.
+    SpatialHash grid;
     bool anyDirty = false;
     // Whether the trigger pairs may differ from the last step's: something was placed anew,
     // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
@@ -257,6 +261,9 @@ struct PhysicsWorld::Impl {
         // it is put into the tree again only every few steps rather than at each one. Every
         // query tests the exact shapes of what the tree gives it.
         broadphase->m_prediction = 1;
+        // No pairs are kept, so a proxy put into the tree again need not be walked against
+        // the trees for new ones.
+        broadphase->m_deferedcollide = true;
         world = new btCollisionWorld(dispatcher, broadphase, config);
     }
 
@@ -316,6 +323,7 @@ struct PhysicsWorld::Impl {
             if (b.inWorld) world->removeCollisionObject(b.object);
             b.inWorld = false;
             b.shapeDirty = false;
+            grid.Erase(b.collider->m_Slot);
             return;
         }
         bool reshape = !b.shape || !SameShape(s, b.world);
@@ -334,6 +342,26 @@ struct PhysicsWorld::Impl {
             world->updateSingleAabb(b.object);
         }
         b.shapeDirty = false;
+        const btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
+        SpatialHash::Box box{{proxy->m_aabbMin.x(), proxy->m_aabbMin.y(), proxy->m_aabbMin.z()},
+                             {proxy->m_aabbMax.x(), proxy->m_aabbMax.y(), proxy->m_aabbMax.z()}};
+        grid.Set(b.collider->m_Slot, box);
+    }
+
+    // What the body in `slot` touches, as the world's contact test of its object finds it:
+    // each body whose broadphase box meets the object's box and that `cb` wants is tested
+    // exactly, the body first. The grid gives the same bodies the tree would, or fewer that
+    // cannot touch, so the contacts are the same.
+    void Contacts(size_t slot, btCollisionWorld::ContactResultCallback& cb) {
+        Body& b = bodies[slot];
+        btVector3 lo, hi;
+        b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
+        SpatialHash::Box q{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+        grid.Query(q, [&](int32_t id) {
+            btCollisionObject* other = bodies[static_cast<size_t>(id)].object;
+            if (other == b.object || !cb.needsCollision(other->getBroadphaseHandle())) return;
+            world->contactPairTest(b.object, other, cb);
+        });
     }
 
     // Places again the bodies whose transforms moved since the last call (the transforms
@@ -414,9 +442,11 @@ void PhysicsWorld::Remove(Collider* c) {
     if (b.inWorld) m->world->removeCollisionObject(b.object);
     delete b.object;
     delete b.shape;
+    m->grid.Erase(static_cast<int32_t>(i));
     if (i + 1 != m->bodies.size()) {
         b = m->bodies.back();
         b.collider->m_Slot = static_cast<int32_t>(i);
+        m->grid.Rename(static_cast<int32_t>(m->bodies.size() - 1), static_cast<int32_t>(i));
     }
     m->bodies.pop_back();
     c->m_Slot = -1;
@@ -638,7 +668,7 @@ void PhysicsWorld::BeginMove(const CharacterController& cc, float depth) {
     start.owner = cc.sceneObject();
     start.worldRef = this;
     start.out = &m->depths;
-    m->world->contactTest(b.object, start);
+    m->Contacts(static_cast<size_t>(cc.m_Slot), start);
     for (auto& [o, d] : m->depths)
         if (d < -depth) m->passThrough.push_back(o);
 }
@@ -717,7 +747,7 @@ void PhysicsWorld::Step() {
         collect.owner = b.collider->sceneObject();
         collect.worldRef = this;
         collect.out = &m->depths;
-        m->world->contactTest(b.object, collect);
+        m->Contacts(i, collect);
         for (auto& [o, d] : m->depths) {
             Collider* other = Impl::ColliderOf(o);
             uint32_t sa = b.collider->serial(), sb = other->serial();

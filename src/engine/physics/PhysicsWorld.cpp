@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl {
         Matrix4x4 seen;        // the transform's matrix when last read
         bool inWorld = false;  // placed: its shape is finite
         bool shapeDirty = true;
+        bool treeStale = false;  // moved since the tree last heard of it
     };
     struct Pair {
         uint64_t key;
@@ -238,6 +239,9 @@ struct PhysicsWorld::Impl {
     // The bodies' boxes as the broadphase holds them, by slot: the trigger and controller
     // contact searches ask this grid instead of the tree.
     SpatialHash grid;
+    // Only the queries that scripts and games make (rays, sphere casts, overlaps) walk the
+    // tree, so moved bodies are put into it again only when one of those comes.
+    size_t treeStaleCount = 0;
     bool anyDirty = false;
     // Whether the trigger pairs may differ from the last step's: something was placed anew,
     // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
@@ -323,6 +327,7 @@ struct PhysicsWorld::Impl {
             if (b.inWorld) world->removeCollisionObject(b.object);
             b.inWorld = false;
             b.shapeDirty = false;
+            Fresh(b);
             grid.Erase(b.collider->m_Slot);
             return;
         }
@@ -335,17 +340,62 @@ struct PhysicsWorld::Impl {
         }
         b.object->setWorldTransform(btTransform(Bt(s.rotation), Bt(s.center)));
         if (!b.inWorld) {
-            // No broadphase pairs are kept: every query asks the tree itself.
+            // No broadphase pairs are kept: every query asks the tree or the grid itself.
             world->addCollisionObject(b.object, 1, 0);
             b.inWorld = true;
-        } else {
-            world->updateSingleAabb(b.object);
+            Fresh(b);
+        } else if (!b.treeStale) {
+            b.treeStale = true;
+            ++treeStaleCount;
         }
         b.shapeDirty = false;
-        const btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
-        SpatialHash::Box box{{proxy->m_aabbMin.x(), proxy->m_aabbMin.y(), proxy->m_aabbMin.z()},
-                             {proxy->m_aabbMax.x(), proxy->m_aabbMax.y(), proxy->m_aabbMax.z()}};
-        grid.Set(b.collider->m_Slot, box);
+        // The box the tree would hold: the shape's, widened by the contact threshold.
+        btVector3 lo, hi, widen(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        b.shape->getAabb(b.object->getWorldTransform(), lo, hi);
+        lo -= widen;
+        hi += widen;
+        grid.Set(b.collider->m_Slot, SpatialHash::Box{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}});
+    }
+
+    void Fresh(Body& b) {
+        if (!b.treeStale) return;
+        b.treeStale = false;
+        --treeStaleCount;
+    }
+
+    // Puts the bodies moved since the last tree query into the tree again, and keeps the
+    // trees balanced as things move. No pairs are kept, so the broadphase's own pair pass
+    // (which walks the trees against each other) would be wasted work.
+    void SyncTree() {
+        if (treeStaleCount == 0) return;
+        for (Body& b : bodies)
+            if (b.treeStale) {
+                b.treeStale = false;
+                world->updateSingleAabb(b.object);
+            }
+        treeStaleCount = 0;
+        for (btDbvt& set : broadphase->m_sets)
+            if (set.m_root) set.optimizeIncremental(1 + set.m_leaves / 50);
+    }
+
+    // The world's convex sweep of an unturned shape from `from` to `to`, with the bodies the grid
+    // gives for the box the sweep passes through: every body the shape can meet on its way.
+    void Sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               btCollisionWorld::ConvexResultCallback& cb) {
+        btVector3 lo0, hi0, lo1, hi1;
+        shape->getAabb(from, lo0, hi0);
+        shape->getAabb(to, lo1, hi1);
+        lo0.setMin(lo1);
+        hi0.setMax(hi1);
+        SpatialHash::Box q{{lo0.x(), lo0.y(), lo0.z()}, {hi0.x(), hi0.y(), hi0.z()}};
+        grid.Query(q, [&](int32_t id) {
+            // Once a sweep is stopped where it starts, nothing can come nearer.
+            if (cb.m_closestHitFraction == 0) return;
+            btCollisionObject* other = bodies[static_cast<size_t>(id)].object;
+            if (!cb.needsCollision(other->getBroadphaseHandle())) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, other, other->getCollisionShape(),
+                                                other->getWorldTransform(), cb, 0);
+        });
     }
 
     // What the body in `slot` touches, as the world's contact test of its object finds it:
@@ -440,6 +490,7 @@ void PhysicsWorld::Remove(Collider* c) {
     size_t i = static_cast<size_t>(c->m_Slot);
     Impl::Body& b = m->bodies[i];
     if (b.inWorld) m->world->removeCollisionObject(b.object);
+    m->Fresh(b);
     delete b.object;
     delete b.shape;
     m->grid.Erase(static_cast<int32_t>(i));
@@ -482,6 +533,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (all) all->clear();
     if (!UsableRay(origin, direction, maxDistance)) return false;
     m->Sync();
+    m->SyncTree();
     Impl::RayWalk walk(origin, direction, maxDistance);
     walk.impl = m;
     walk.mask = mask;
@@ -589,6 +641,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     if (std::isnan(radius) || !UsableRay(origin, direction, maxDistance)) return false;
     radius = PhysicsLimits::ClampExtent(radius, 0);
     m->Sync();
+    m->SyncTree();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -636,6 +689,7 @@ void PhysicsWorld::Overlap(bool sphere, Vector3 center, Vector3 halfExtents, Qua
     Quaternion q = rotation.normalized();
     if (Quaternion::Dot(q, q) < 0.5f) q = Quaternion{};
     m->Sync();
+    m->SyncTree();
     btSphereShape ball(std::max(halfExtents.x, 1e-4f));
     btVector3 h = Bt(halfExtents);
     btBoxShape box(h);
@@ -694,7 +748,7 @@ bool PhysicsWorld::SweepController(const CharacterController& cc, Vector3 from, 
     sweep.dir = direction;
     btTransform t0(btQuaternion::getIdentity(), Bt(from)),
         t1(btQuaternion::getIdentity(), Bt(from + direction * length));
-    m->world->convexSweepTest(shape, t0, t1, sweep);
+    m->Sweep(shape, t0, t1, sweep);
     if (!sweep.hitObject) return false;
     hit.collider = Impl::ColliderOf(sweep.hitObject);
     hit.distance = sweep.m_closestHitFraction * length;
@@ -732,10 +786,6 @@ void PhysicsWorld::Step() {
     if (!m->triggersStale && m->seenLayerWrites == SceneObject::layerWrites()) return;  // at rest: the same pairs
     m->triggersStale = false;
     m->seenLayerWrites = SceneObject::layerWrites();
-    // Keep the trees balanced as things move. No pairs are kept, so the broadphase's own
-    // pair pass (which walks the trees against each other) would be wasted work.
-    for (btDbvt& set : m->broadphase->m_sets)
-        if (set.m_root) set.optimizeIncremental(1 + set.m_leaves / 50);
     m->found.clear();
     for (size_t i = 0; i < m->bodies.size(); ++i) {
         Impl::Body& b = m->bodies[i];

@@ -10,7 +10,7 @@ namespace {
 constexpr float kCellLimit = 1e9f;
 constexpr float kLeastCell = 1e-3f;
 // How far the boxes' mean size may drift from the one the cells were chosen for.
-constexpr float kSizeDrift = 1.5f;
+constexpr float kSizeDrift = 1.25f;
 
 float SizeOf(const SpatialHash::Box& b) { return std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]}); }
 
@@ -180,9 +180,19 @@ void SpatialHash::Rebuild() {
         if (std::isfinite(s)) m_Sizes.push_back(s);
     }
     if (!m_Sizes.empty()) {
+        // Twice the mean size, leaving out the few boxes far above the median (a floor among
+        // characters), which would make every cell too large for the rest.
         auto mid = m_Sizes.begin() + static_cast<std::ptrdiff_t>(m_Sizes.size() / 2);
         std::nth_element(m_Sizes.begin(), mid, m_Sizes.end());
-        m_Cell = std::max(kLeastCell, std::min(2 * *mid, kCellLimit));
+        float cap = 4 * *mid;
+        double sum = 0;
+        size_t n = 0;
+        for (float v : m_Sizes)
+            if (v <= cap) {
+                sum += v;
+                ++n;
+            }
+        m_Cell = std::max(kLeastCell, std::min(static_cast<float>(2 * sum / static_cast<double>(n)), kCellLimit));
         m_Inv = 1 / m_Cell;
     }
     // Twice as many buckets as memberships, so that chains stay short.

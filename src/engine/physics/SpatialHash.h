@@ -2,7 +2,7 @@
 // overlap searches. A tree costs each of n searches about log n; a grid whose cells are about
 // the size of a typical box costs each search a few cells, whatever n is, so that a world's
 // step grows with its collider count and no faster. The cell size follows the boxes (twice
-// their median size, looked at again as the count grows); a box that would cover too many cells
+// their mean size, looked at again as the count grows or the sizes drift); a box that would cover too many cells
 // is kept on a short list that every search reads. Memberships come from a pool that grows to
 // the most ever in use, so a steady world allocates nothing. Owned by the physics world; main
 // thread only.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
@@ -55,6 +54,84 @@ void BulletFree(void* p) {
     *static_cast<void**>(p) = g_FreeBlocks;
     g_FreeBlocks = p;
 }
+
+// The colliders in the world by their transforms, for the moved ones: an open-addressed table
+// of each transform's first collider, the others chained through the colliders. A table read
+// touches one or two cache lines where a node-based map would chase three pointers.
+class WatchTable {
+public:
+    Collider* First(const Transform* t) const {
+        if (m_Slots.empty()) return nullptr;
+        for (size_t i = Home(t);; i = (i + 1) & m_Mask) {
+            if (m_Slots[i].t == t) return m_Slots[i].first;
+            if (!m_Slots[i].t) return nullptr;
+        }
+    }
+    void Add(const Transform* t, Collider* c) {
+        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+        size_t i = Home(t);
+        while (m_Slots[i].t && m_Slots[i].t != t) i = (i + 1) & m_Mask;
+        if (!m_Slots[i].t) {
+            m_Slots[i].t = t;
+            m_Slots[i].first = nullptr;
+            ++m_Count;
+        }
+        c->m_NextOnTransform = m_Slots[i].first;
+        m_Slots[i].first = c;
+    }
+    void Remove(const Transform* t, Collider* c) {
+        if (m_Slots.empty()) return;
+        size_t i = Home(t);
+        while (m_Slots[i].t != t) {
+            if (!m_Slots[i].t) return;
+            i = (i + 1) & m_Mask;
+        }
+        for (Collider** p = &m_Slots[i].first; *p; p = &(*p)->m_NextOnTransform)
+            if (*p == c) {
+                *p = c->m_NextOnTransform;
+                break;
+            }
+        c->m_NextOnTransform = nullptr;
+        if (m_Slots[i].first) return;
+        // The last one: empty the slot and move back the entries of the run after it that
+        // would no longer be found past the gap.
+        m_Slots[i] = {};
+        --m_Count;
+        for (size_t j = (i + 1) & m_Mask; m_Slots[j].t; j = (j + 1) & m_Mask) {
+            size_t home = Home(m_Slots[j].t);
+            if (((j - home) & m_Mask) >= ((j - i) & m_Mask)) {
+                m_Slots[i] = m_Slots[j];
+                m_Slots[j] = {};
+                i = j;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const Transform* t = nullptr;
+        Collider* first = nullptr;
+    };
+    size_t Home(const Transform* t) const {
+        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & m_Mask;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(m_Slots);
+        m_Slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        m_Mask = m_Slots.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.t) continue;
+            size_t i = Home(s.t);
+            while (m_Slots[i].t) i = (i + 1) & m_Mask;
+            m_Slots[i] = s;
+        }
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+    size_t m_Count = 0;
+};
 
 // How close to a surface a ray's origin counts as on it: a reflection restarts from a hit
 // point that float rounding may put a hair inside or outside.
@@ -235,7 +312,7 @@ struct PhysicsWorld::Impl {
     btCollisionWorld* world;
     std::vector<Body> bodies;
     // The colliders in the world by their transforms, for the moved ones.
-    std::unordered_map<const Transform*, std::vector<Collider*>> watched;
+    WatchTable watched;
     // The bodies' boxes as the broadphase holds them, by slot: the trigger and controller
     // contact searches ask this grid instead of the tree.
     SpatialHash grid;
@@ -429,9 +506,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < stale.size(); ++i) {
             Transform* t = stale[i].Get();
             if (!t) continue;
-            auto it = watched.find(t);
-            if (it == watched.end()) continue;
-            for (Collider* col : it->second)
+            for (Collider* col = watched.First(t); col; col = col->m_NextOnTransform)
                 if (col->m_Slot >= 0) Place(bodies[static_cast<size_t>(col->m_Slot)], false);
         }
         stale.clear();
@@ -468,7 +543,7 @@ void PhysicsWorld::Add(Collider* c) {
     c->m_Slot = static_cast<int32_t>(m->bodies.size());
     if (Transform* t = c->transform()) {
         t->AddWatch();
-        m->watched[t].push_back(c);
+        m->watched.Add(t, c);
     }
     Impl::Body b;
     b.collider = c;
@@ -482,10 +557,7 @@ void PhysicsWorld::Remove(Collider* c) {
     if (!c || c->m_Slot < 0) return;
     if (Transform* t = c->transform()) {
         t->RemoveWatch();
-        if (auto it = m->watched.find(t); it != m->watched.end()) {
-            std::erase(it->second, c);
-            if (it->second.empty()) m->watched.erase(it);
-        }
+        m->watched.Remove(t, c);
     }
     size_t i = static_cast<size_t>(c->m_Slot);
     Impl::Body& b = m->bodies[i];

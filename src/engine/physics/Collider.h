@@ -48,6 +48,8 @@ public:
 
     // The physics world's slot of this collider (-1 while it is out).
     int32_t m_Slot = -1;
+    // The physics world's next collider on the same transform, while this one is in.
+    Collider* m_NextOnTransform = nullptr;
 
 protected:
     void OnEnable() override;

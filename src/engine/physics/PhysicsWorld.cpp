@@ -6,7 +6,6 @@
 #include <cmath>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "engine/object/Engine.h"
 #include "engine/object/Log.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SpatialHash.h"
 
 namespace Pellor {
 
@@ -54,6 +54,84 @@ void BulletFree(void* p) {
     *static_cast<void**>(p) = g_FreeBlocks;
     g_FreeBlocks = p;
 }
+
+// The colliders in the world by their transforms, for the moved ones: an open-addressed table
+// of each transform's first collider, the others chained through the colliders. A table read
+// touches one or two cache lines where a node-based map would chase three pointers.
+class WatchTable {
+public:
+    Collider* First(const Transform* t) const {
+        if (m_Slots.empty()) return nullptr;
+        for (size_t i = Home(t);; i = (i + 1) & m_Mask) {
+            if (m_Slots[i].t == t) return m_Slots[i].first;
+            if (!m_Slots[i].t) return nullptr;
+        }
+    }
+    void Add(const Transform* t, Collider* c) {
+        if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+        size_t i = Home(t);
+        while (m_Slots[i].t && m_Slots[i].t != t) i = (i + 1) & m_Mask;
+        if (!m_Slots[i].t) {
+            m_Slots[i].t = t;
+            m_Slots[i].first = nullptr;
+            ++m_Count;
+        }
+        c->m_NextOnTransform = m_Slots[i].first;
+        m_Slots[i].first = c;
+    }
+    void Remove(const Transform* t, Collider* c) {
+        if (m_Slots.empty()) return;
+        size_t i = Home(t);
+        while (m_Slots[i].t != t) {
+            if (!m_Slots[i].t) return;
+            i = (i + 1) & m_Mask;
+        }
+        for (Collider** p = &m_Slots[i].first; *p; p = &(*p)->m_NextOnTransform)
+            if (*p == c) {
+                *p = c->m_NextOnTransform;
+                break;
+            }
+        c->m_NextOnTransform = nullptr;
+        if (m_Slots[i].first) return;
+        // The last one: empty the slot and move back the entries of the run after it that
+        // would no longer be found past the gap.
+        m_Slots[i] = {};
+        --m_Count;
+        for (size_t j = (i + 1) & m_Mask; m_Slots[j].t; j = (j + 1) & m_Mask) {
+            size_t home = Home(m_Slots[j].t);
+            if (((j - home) & m_Mask) >= ((j - i) & m_Mask)) {
+                m_Slots[i] = m_Slots[j];
+                m_Slots[j] = {};
+                i = j;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const Transform* t = nullptr;
+        Collider* first = nullptr;
+    };
+    size_t Home(const Transform* t) const {
+        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & m_Mask;
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(m_Slots);
+        m_Slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        m_Mask = m_Slots.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.t) continue;
+            size_t i = Home(s.t);
+            while (m_Slots[i].t) i = (i + 1) & m_Mask;
+            m_Slots[i] = s;
+        }
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+    size_t m_Count = 0;
+};
 
 // How close to a surface a ray's origin counts as on it: a reflection restarts from a hit
 // point that float rounding may put a hair inside or outside.
@@ -170,6 +248,7 @@ struct PhysicsWorld::Impl {
         Matrix4x4 seen;        // the transform's matrix when last read
         bool inWorld = false;  // placed: its shape is finite
         bool shapeDirty = true;
+        bool treeStale = false;  // moved since the tree last heard of it
     };
     struct Pair {
         uint64_t key;
@@ -233,7 +312,13 @@ struct PhysicsWorld::Impl {
     btCollisionWorld* world;
     std::vector<Body> bodies;
     // The colliders in the world by their transforms, for the moved ones.
-    std::unordered_map<const Transform*, std::vector<Collider*>> watched;
+    WatchTable watched;
+    // The bodies' boxes as the broadphase holds them, by slot: the trigger and controller
+    // contact searches ask this grid instead of the tree.
+    SpatialHash grid;
+    // Only the queries that scripts and games make (rays, sphere casts, overlaps) walk the
+    // tree, so moved bodies are put into it again only when one of those comes.
+    size_t treeStaleCount = 0;
     bool anyDirty = false;
     // Whether the trigger pairs may differ from the last step's: something was placed anew,
     // added, removed or reshaped, a layer or the layer matrix changed. A world at rest
@@ -257,6 +342,9 @@ struct PhysicsWorld::Impl {
         // it is put into the tree again only every few steps rather than at each one. Every
         // query tests the exact shapes of what the tree gives it.
         broadphase->m_prediction = 1;
+        // No pairs are kept, so a proxy put into the tree again need not be walked against
+        // the trees for new ones.
+        broadphase->m_deferedcollide = true;
         world = new btCollisionWorld(dispatcher, broadphase, config);
     }
 
@@ -316,6 +404,8 @@ struct PhysicsWorld::Impl {
             if (b.inWorld) world->removeCollisionObject(b.object);
             b.inWorld = false;
             b.shapeDirty = false;
+            Fresh(b);
+            grid.Erase(b.collider->m_Slot);
             return;
         }
         bool reshape = !b.shape || !SameShape(s, b.world);
@@ -327,13 +417,78 @@ struct PhysicsWorld::Impl {
         }
         b.object->setWorldTransform(btTransform(Bt(s.rotation), Bt(s.center)));
         if (!b.inWorld) {
-            // No broadphase pairs are kept: every query asks the tree itself.
+            // No broadphase pairs are kept: every query asks the tree or the grid itself.
             world->addCollisionObject(b.object, 1, 0);
             b.inWorld = true;
-        } else {
-            world->updateSingleAabb(b.object);
+            Fresh(b);
+        } else if (!b.treeStale) {
+            b.treeStale = true;
+            ++treeStaleCount;
         }
         b.shapeDirty = false;
+        // The box the tree would hold: the shape's, widened by the contact threshold.
+        btVector3 lo, hi, widen(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        b.shape->getAabb(b.object->getWorldTransform(), lo, hi);
+        lo -= widen;
+        hi += widen;
+        grid.Set(b.collider->m_Slot, SpatialHash::Box{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}});
+    }
+
+    void Fresh(Body& b) {
+        if (!b.treeStale) return;
+        b.treeStale = false;
+        --treeStaleCount;
+    }
+
+    // Puts the bodies moved since the last tree query into the tree again, and keeps the
+    // trees balanced as things move. No pairs are kept, so the broadphase's own pair pass
+    // (which walks the trees against each other) would be wasted work.
+    void SyncTree() {
+        if (treeStaleCount == 0) return;
+        for (Body& b : bodies)
+            if (b.treeStale) {
+                b.treeStale = false;
+                world->updateSingleAabb(b.object);
+            }
+        treeStaleCount = 0;
+        for (btDbvt& set : broadphase->m_sets)
+            if (set.m_root) set.optimizeIncremental(1 + set.m_leaves / 50);
+    }
+
+    // The world's convex sweep of an unturned shape from `from` to `to`, with the bodies the grid
+    // gives for the box the sweep passes through: every body the shape can meet on its way.
+    void Sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               btCollisionWorld::ConvexResultCallback& cb) {
+        btVector3 lo0, hi0, lo1, hi1;
+        shape->getAabb(from, lo0, hi0);
+        shape->getAabb(to, lo1, hi1);
+        lo0.setMin(lo1);
+        hi0.setMax(hi1);
+        SpatialHash::Box q{{lo0.x(), lo0.y(), lo0.z()}, {hi0.x(), hi0.y(), hi0.z()}};
+        grid.Query(q, [&](int32_t id) {
+            // Once a sweep is stopped where it starts, nothing can come nearer.
+            if (cb.m_closestHitFraction == 0) return;
+            btCollisionObject* other = bodies[static_cast<size_t>(id)].object;
+            if (!cb.needsCollision(other->getBroadphaseHandle())) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, other, other->getCollisionShape(),
+                                                other->getWorldTransform(), cb, 0);
+        });
+    }
+
+    // What the body in `slot` touches, as the world's contact test of its object finds it:
+    // each body whose broadphase box meets the object's box and that `cb` wants is tested
+    // exactly, the body first. The grid gives the same bodies the tree would, or fewer that
+    // cannot touch, so the contacts are the same.
+    void Contacts(size_t slot, btCollisionWorld::ContactResultCallback& cb) {
+        Body& b = bodies[slot];
+        btVector3 lo, hi;
+        b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
+        SpatialHash::Box q{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+        grid.Query(q, [&](int32_t id) {
+            btCollisionObject* other = bodies[static_cast<size_t>(id)].object;
+            if (other == b.object || !cb.needsCollision(other->getBroadphaseHandle())) return;
+            world->contactPairTest(b.object, other, cb);
+        });
     }
 
     // Places again the bodies whose transforms moved since the last call (the transforms
@@ -351,9 +506,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < stale.size(); ++i) {
             Transform* t = stale[i].Get();
             if (!t) continue;
-            auto it = watched.find(t);
-            if (it == watched.end()) continue;
-            for (Collider* col : it->second)
+            for (Collider* col = watched.First(t); col; col = col->m_NextOnTransform)
                 if (col->m_Slot >= 0) Place(bodies[static_cast<size_t>(col->m_Slot)], false);
         }
         stale.clear();
@@ -390,7 +543,7 @@ void PhysicsWorld::Add(Collider* c) {
     c->m_Slot = static_cast<int32_t>(m->bodies.size());
     if (Transform* t = c->transform()) {
         t->AddWatch();
-        m->watched[t].push_back(c);
+        m->watched.Add(t, c);
     }
     Impl::Body b;
     b.collider = c;
@@ -404,19 +557,19 @@ void PhysicsWorld::Remove(Collider* c) {
     if (!c || c->m_Slot < 0) return;
     if (Transform* t = c->transform()) {
         t->RemoveWatch();
-        if (auto it = m->watched.find(t); it != m->watched.end()) {
-            std::erase(it->second, c);
-            if (it->second.empty()) m->watched.erase(it);
-        }
+        m->watched.Remove(t, c);
     }
     size_t i = static_cast<size_t>(c->m_Slot);
     Impl::Body& b = m->bodies[i];
     if (b.inWorld) m->world->removeCollisionObject(b.object);
+    m->Fresh(b);
     delete b.object;
     delete b.shape;
+    m->grid.Erase(static_cast<int32_t>(i));
     if (i + 1 != m->bodies.size()) {
         b = m->bodies.back();
         b.collider->m_Slot = static_cast<int32_t>(i);
+        m->grid.Rename(static_cast<int32_t>(m->bodies.size() - 1), static_cast<int32_t>(i));
     }
     m->bodies.pop_back();
     c->m_Slot = -1;
@@ -452,6 +605,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (all) all->clear();
     if (!UsableRay(origin, direction, maxDistance)) return false;
     m->Sync();
+    m->SyncTree();
     Impl::RayWalk walk(origin, direction, maxDistance);
     walk.impl = m;
     walk.mask = mask;
@@ -559,6 +713,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     if (std::isnan(radius) || !UsableRay(origin, direction, maxDistance)) return false;
     radius = PhysicsLimits::ClampExtent(radius, 0);
     m->Sync();
+    m->SyncTree();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -606,6 +761,7 @@ void PhysicsWorld::Overlap(bool sphere, Vector3 center, Vector3 halfExtents, Qua
     Quaternion q = rotation.normalized();
     if (Quaternion::Dot(q, q) < 0.5f) q = Quaternion{};
     m->Sync();
+    m->SyncTree();
     btSphereShape ball(std::max(halfExtents.x, 1e-4f));
     btVector3 h = Bt(halfExtents);
     btBoxShape box(h);
@@ -638,7 +794,7 @@ void PhysicsWorld::BeginMove(const CharacterController& cc, float depth) {
     start.owner = cc.sceneObject();
     start.worldRef = this;
     start.out = &m->depths;
-    m->world->contactTest(b.object, start);
+    m->Contacts(static_cast<size_t>(cc.m_Slot), start);
     for (auto& [o, d] : m->depths)
         if (d < -depth) m->passThrough.push_back(o);
 }
@@ -664,7 +820,7 @@ bool PhysicsWorld::SweepController(const CharacterController& cc, Vector3 from, 
     sweep.dir = direction;
     btTransform t0(btQuaternion::getIdentity(), Bt(from)),
         t1(btQuaternion::getIdentity(), Bt(from + direction * length));
-    m->world->convexSweepTest(shape, t0, t1, sweep);
+    m->Sweep(shape, t0, t1, sweep);
     if (!sweep.hitObject) return false;
     hit.collider = Impl::ColliderOf(sweep.hitObject);
     hit.distance = sweep.m_closestHitFraction * length;
@@ -702,10 +858,6 @@ void PhysicsWorld::Step() {
     if (!m->triggersStale && m->seenLayerWrites == SceneObject::layerWrites()) return;  // at rest: the same pairs
     m->triggersStale = false;
     m->seenLayerWrites = SceneObject::layerWrites();
-    // Keep the trees balanced as things move. No pairs are kept, so the broadphase's own
-    // pair pass (which walks the trees against each other) would be wasted work.
-    for (btDbvt& set : m->broadphase->m_sets)
-        if (set.m_root) set.optimizeIncremental(1 + set.m_leaves / 50);
     m->found.clear();
     for (size_t i = 0; i < m->bodies.size(); ++i) {
         Impl::Body& b = m->bodies[i];
@@ -717,7 +869,7 @@ void PhysicsWorld::Step() {
         collect.owner = b.collider->sceneObject();
         collect.worldRef = this;
         collect.out = &m->depths;
-        m->world->contactTest(b.object, collect);
+        m->Contacts(i, collect);
         for (auto& [o, d] : m->depths) {
             Collider* other = Impl::ColliderOf(o);
             uint32_t sa = b.collider->serial(), sb = other->serial();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -346,6 +348,76 @@ TEST_F(PhysicsTest, AHookThatDeactivatesItsObjectDropsThePairsOtherSide) {
     Step();
     EXPECT_EQ(TakeLines(), Lines{});
     EXPECT_FALSE(a->sceneObject()->activeSelf());
+}
+
+// The trigger search against the overlap queries, which ask the broadphase tree: a crowd of
+// sphere triggers wandering among boxes and capsules, some switched off and on (so that the
+// world's slots move), some growing, must after every step hold exactly the pairs that an
+// overlap sphere in each trigger's place finds.
+class PairBook : public Behaviour {
+    PELLOR_CLASS(PairBook)
+public:
+    static inline std::set<std::pair<std::string, std::string>> s_Pairs;
+    void OnTriggerEnter(Collider* other) override {
+        EXPECT_TRUE(s_Pairs.emplace(componentName(), other->componentName()).second) << "entered twice";
+    }
+    void OnTriggerExit(Collider* other) override {
+        EXPECT_EQ(s_Pairs.erase({componentName(), other->componentName()}), 1u) << "exit without enter";
+    }
+};
+void PairBook::Describe(Class<PairBook>& c) { c.Base<Behaviour>(); }
+PELLOR_DEFINE_CLASS(PairBook)
+
+TEST_F(PhysicsTest, TriggerPairsAreWhatOverlapQueriesFindThroughMovesSwitchesAndGrowth) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-8, 8), unit(0, 1);
+    std::vector<SphereVolume*> triggers;
+    for (int i = 0; i < 60; ++i) {
+        auto* t = Make<SphereVolume>(("t" + std::to_string(i)).c_str(), {pos(rng), 0, pos(rng)});
+        t->setRadius(0.3f + unit(rng));
+        t->setIsTrigger(true);
+        t->sceneObject()->AddComponent<PairBook>();
+        triggers.push_back(t);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Box(("b" + std::to_string(i)).c_str(), {pos(rng), 0, pos(rng)}, {unit(rng) * 2, 1, unit(rng) * 2})
+            ->sceneObject()
+            ->AddComponent<PairBook>();
+        Make<CapsuleVolume>(("c" + std::to_string(i)).c_str(), {pos(rng), 0.5f, pos(rng)})
+            ->sceneObject()
+            ->AddComponent<PairBook>();
+    }
+    // A floor under all of them, larger than the grid's cells.
+    Box("floor", {0, -0.9f, 0}, {40, 1, 40})->sceneObject()->AddComponent<PairBook>();
+    PairBook::s_Pairs.clear();
+    auto forget = [](const std::string& name) {
+        std::erase_if(PairBook::s_Pairs, [&](const auto& p) { return p.first == name || p.second == name; });
+    };
+    std::vector<Ref<Collider>> found;
+    for (int step = 0; step < 80; ++step) {
+        for (SphereVolume* t : triggers) {
+            if (unit(rng) < 0.5f)
+                t->transform()->setPosition(t->transform()->position() + Vector3{pos(rng), 0, pos(rng)} * 0.1f);
+            if (unit(rng) < 0.03f) {
+                t->setEnabled(!t->enabled());  // pairs forgotten without an exit; entered again when back
+                forget(t->componentName());
+            }
+            if (unit(rng) < 0.01f) t->setRadius(t->radius() * 1.5f);
+        }
+        Step();
+        std::set<std::pair<std::string, std::string>> want;
+        for (SphereVolume* t : triggers) {
+            if (!t->enabled()) continue;
+            Physics::OverlapSphere(t->transform()->position(), t->radius(), found, -1);
+            for (const Ref<Collider>& c : found)
+                if (c.Get() != t) want.emplace(t->componentName(), c->componentName());
+        }
+        std::set<std::pair<std::string, std::string>> got;
+        for (const auto& p : PairBook::s_Pairs)
+            if (p.first[0] == 't') got.insert(p);
+        ASSERT_EQ(got, want) << "step " << step;
+    }
+    EXPECT_GT(PairBook::s_Pairs.size(), 20u);
 }
 
 // ---- the character controller --------------------------------------------------------------------------

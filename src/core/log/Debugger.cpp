@@ -1,7 +1,5 @@
 #include "core/log/Debugger.h"
 
-#include <backtrace.h>
-#include <cxxabi.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "core/collections/Caches.h"
 #include "core/input/DeviceInput.h"
+#include "core/log/StackSymbols.h"
 #include "core/time/GTime.h"
 #include "engine/device/Device.h"
 #include "engine/object/Log.h"
@@ -157,90 +156,12 @@ int Debugger::VX_ClickSideType(const Pellor::Vector3& pos) {
 
 // ---- stack traces ----------------------------------------------------------------------
 
-namespace {
-backtrace_state* State() {
-    static backtrace_state* state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
-    return state;
-}
-
-// "Varnix::Debugger::VX_Error(std::basic_string_view<char>)" -> class "Varnix.Debugger",
-// method "VX_Error". Template arguments and parameter lists are dropped.
-void SplitName(std::string_view full, std::string& cls, std::string& method) {
-    std::string plain;
-    int depth = 0;
-    for (size_t i = 0; i < full.size(); ++i) {
-        char c = full[i];
-        if (c == '<') {
-            ++depth;
-        } else if (c == '>') {
-            if (depth > 0) --depth;
-        } else if (c == '(' && depth == 0) {
-            if (full.compare(i, 21, "(anonymous namespace)") == 0) {
-                plain += "(anonymous)";
-                i += 20;
-                continue;
-            }
-            break;
-        } else if (depth == 0) {
-            plain += c;
-        }
-    }
-    // Drop a return type a template function's name carries before it.
-    if (auto sp = plain.rfind(' '); sp != std::string::npos) plain = plain.substr(sp + 1);
-    size_t cut = plain.rfind("::");
-    if (cut == std::string::npos) {
-        cls.clear();
-        method = plain;
-    } else {
-        cls = plain.substr(0, cut);
-        method = plain.substr(cut + 2);
-    }
-    for (size_t p; (p = cls.find("::")) != std::string::npos;) cls.replace(p, 2, ".");
-}
-
-struct Walk {
-    std::string* out;
-    int skip;
-    bool done;
-};
-
-// A build without line tables still has its symbol table: the frame is named from it.
-void OnSymbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t) {
-    if (symbol) *static_cast<std::string*>(data) = symbol;
-}
-
-int OnFrame(void* data, uintptr_t pc, const char*, int lineno, const char* function) {
-    auto* w = static_cast<Walk*>(data);
-    if (w->done) return 1;
-    if (w->skip > 0) {
-        --w->skip;
-        return 0;
-    }
-    std::string raw;
-    if (function)
-        raw = function;
-    else
-        backtrace_syminfo(State(), pc, OnSymbol, nullptr, &raw);
-    if (raw.empty()) return 0;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(raw.c_str(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && dem ? std::string(dem.get()) : raw;
-    std::string cls, method;
-    SplitName(name, cls, method);
-    w->out->append(fmt::format("\t{0}.{1}:{2}\n", cls, method, lineno));
-    if (method == "main") w->done = true;
-    return 0;
-}
-}  // namespace
-
 std::string Debugger::VX_StackTrace(int skip) {
-    std::string out;
     // Frames of compiled script code carry no unwind tables: the walk stops at our own.
     if (Pellor::Log::t_CompiledScriptCalls > 0) return "(called from compiled script code)\n";
-    if (backtrace_state* s = State()) {
-        Walk w{&out, skip + 1, false};
-        backtrace_full(s, 0, OnFrame, nullptr, &w);
-    }
+    std::string out = StackSymbols::Describe(skip + 1);
+    // Keeps this frame on the stack (no tail call): the skip above counts it.
+    asm volatile("" ::: "memory");
     return out;
 }
 

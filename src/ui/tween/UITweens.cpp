@@ -51,7 +51,8 @@ void UIGraphicTween<V>::Rebind() {
     if (!m_DynamicBind || !sceneObject()) return;
     m_ListGraphic.clear();
     auto* found = ListCache<Pellor::Graphic*>::Acquire();
-    sceneObject()->GetComponentsInChildren<Pellor::Graphic>(false, *found);
+    Pellor::SceneObject* so = sceneObject();
+    so->GetComponentsInChildren<Pellor::Graphic>(false, *found);
     for (Pellor::Graphic* g : *found) m_ListGraphic.emplace_back(g);
     ListCache<Pellor::Graphic*>::Release(found);
 }

@@ -6,7 +6,7 @@
 namespace Bench {
 std::atomic<size_t> g_Allocations{0};
 thread_local size_t t_Allocations = 0;
-size_t ThisThreadAllocations() { return t_Allocations; }
+size_t ThisThreadAllocations() { return t_Allocations + Pellor::ObjectHeap::ThisThreadAllocations(); }
 }  // namespace Bench
 
 void* operator new(std::size_t n) {

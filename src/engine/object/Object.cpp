@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/object/Class.h"
+#include "engine/object/ObjectHeap.h"
 
 namespace Pellor {
 
@@ -57,6 +58,9 @@ Object::~Object() {
     g_FreeHead = m_HandleIndex;
     g_Live.fetch_sub(1, std::memory_order_relaxed);
 }
+
+void* Object::operator new(size_t size) { return ObjectHeap::Allocate(size); }
+void Object::operator delete(void* p, size_t size) noexcept { ObjectHeap::Free(p, size); }
 
 namespace Handles {
 Object* Resolve(uint32_t index, uint32_t generation) {

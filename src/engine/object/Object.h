@@ -4,7 +4,9 @@
 // Scene objects and components are owned by the Scene; assets by shared pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -18,6 +20,12 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects live in the object heap, laid out in the order they are made.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     // Never reused within a process.
     uint64_t GetInstanceID() const { return m_Id; }

@@ -117,6 +117,10 @@ void UILabel::Awake() {
     if (translated != text()) setText(std::move(translated));
 }
 
+UILabel::~UILabel() {
+    if (m_TextTokens) ListPool<TextToken>::Release(m_TextTokens);
+}
+
 void UILabel::OnDestroy() {
     // As a reset, but the sprite board is left alone: it goes with the label.
     RTHyperlink::VX_OnReset(*this);

@@ -74,6 +74,8 @@ public:
     const std::vector<TextToken>* textTokensIfAny() const { return m_TextTokens; }
     void setHandleTokenBit(int32_t bits) { m_HandleTokenBit = bits; }
 
+    // A label freed without being destroyed (with the scene, at exit) gives its tokens back.
+    ~UILabel() override;
     void Awake() override;
     void OnDestroy() override;
 

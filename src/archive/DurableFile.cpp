@@ -12,20 +12,17 @@
 
 namespace Varnix::Durable {
 
-namespace {
-bool WriteAll(int fd, const char* data, size_t n) {
+bool WriteAll(int fd, const void* data, size_t n) {
+    auto* p = static_cast<const char*>(data);
     while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
         n -= static_cast<size_t>(w);
     }
     return true;
 }
-}  // namespace
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');

@@ -3,6 +3,7 @@
 // folder. Plain functions; no shared state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ bool Sync(const std::string& path);
 bool SyncFileSystem(const std::string& path);
 // Renames `from` over `to` (one step, never a delete first). False on failure.
 bool Rename(const std::string& from, const std::string& to);
+// Writes all `n` bytes to `fd`, going on through short writes and interrupted calls.
+bool WriteAll(int fd, const void* data, size_t n);
 // The folder part of a path ("" when it has none).
 std::string FolderOf(const std::string& path);
 // The SHA-256 of a file as 64 lower-case hexadecimal digits; "" when it cannot be read.

@@ -22,6 +22,8 @@
 
 namespace Varnix::NKCore {
 
+using Durable::WriteAll;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,20 +50,6 @@ struct Fd {
         return r == 0;
     }
 };
-
-bool WriteAll(int fd, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 void Report(DelegateMethodExtractError error, int32_t code, const std::string& message) {
     if (error) error(message.c_str(), static_cast<uint32_t>(code));

@@ -16,7 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/device/FdIO.h"
+
 namespace Varnix::StackSymbols {
+
+using Pellor::ReadAll;
+using Pellor::WriteAll;
 
 namespace {
 
@@ -109,30 +114,6 @@ Frame Read(uintptr_t pc) {
 int OnPc(void* data, uintptr_t pc) {
     static_cast<std::vector<uintptr_t>*>(data)->push_back(pc);
     return 0;
-}
-
-bool WriteAll(int fd, const void* p, size_t n) {
-    auto* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t w = write(fd, c, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        c += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* p, size_t n) {
-    auto* c = static_cast<char*>(p);
-    while (n > 0) {
-        ssize_t r = read(fd, c, n);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        c += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
 }
 
 // The child's answer for each address: the text's length, whether it reached main, the text.

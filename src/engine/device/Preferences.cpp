@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "engine/device/Device.h"
+#include "engine/device/FdIO.h"
 #include "engine/object/Log.h"
 
 namespace Pellor::Device {
@@ -122,19 +123,6 @@ void Load(PreferenceStore& s) {
     }
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void Save(PreferenceStore& s) {
     std::string text;
     for (const auto& [k, v] : s.entries) {
@@ -153,7 +141,7 @@ void Save(PreferenceStore& s) {
         return;
     }
     int err = 0;
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) err = errno;
+    if (!WriteAll(fd, text.data(), text.size()) || ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && std::rename(tmp.c_str(), s.path.c_str()) != 0) err = errno;
     if (err) {

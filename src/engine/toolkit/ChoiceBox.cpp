@@ -168,8 +168,8 @@ void ChoiceBox::Choose(int index) {
     // The box is selected again, so that its selection step sees the new value.
     if (!keep) return;
     if (EventSystem* es = EventSystem::current()) {
-        if (es->currentSelectedGameObject() == sceneObject()) es->SetSelectedGameObject(nullptr);
-        if (keep) es->SetSelectedGameObject(sceneObject());
+        if (es->currentSelectedSceneObject() == sceneObject()) es->SetSelectedSceneObject(nullptr);
+        if (keep) es->SetSelectedSceneObject(sceneObject());
     }
 }
 

@@ -121,7 +121,7 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
     return false;
 }
 
-void EventSystem::SetSelectedGameObject(SceneObject* o, PointerEventData* eventData) {
+void EventSystem::SetSelectedSceneObject(SceneObject* o, PointerEventData* eventData) {
     if (o == m_Selected.Get()) return;
     PointerEventData local;
     PointerEventData& d = eventData ? *eventData : local;
@@ -140,7 +140,7 @@ void EventSystem::Press(PointerEventData& d) {
     RaycastAll(d, m_Results);
     d.pointerCurrentRaycast = m_Results.empty() ? RaycastResult{} : m_Results.front();
     d.pointerPressRaycast = d.pointerCurrentRaycast;
-    SceneObject* hit = d.pointerCurrentRaycast.gameObject.Get();
+    SceneObject* hit = d.pointerCurrentRaycast.sceneObject.Get();
     // The press goes to the nearest press handler upward, else to the nearest click handler.
     SceneObject* press = GetEventHandler<IPointerDownHandler>(hit);
     SceneObject* click = GetEventHandler<IPointerClickHandler>(hit);
@@ -157,7 +157,7 @@ void EventSystem::Press(PointerEventData& d) {
     if (SceneObject* p = GetEventHandler<IPointerDownHandler>(hit))
         Execute<IPointerDownHandler>(p, d, &IPointerDownHandler::OnPointerDown);
     // Selection follows the press.
-    SetSelectedGameObject(GetEventHandler<ISelectHandler>(hit), &d);
+    SetSelectedSceneObject(GetEventHandler<ISelectHandler>(hit), &d);
     d.pointerDrag = Ref<SceneObject>(GetEventHandler<IDragHandler>(hit));
     if (SceneObject* drag = d.pointerDrag.Get())
         Execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
@@ -180,7 +180,7 @@ void EventSystem::Move(PointerEventData& d) {
 void EventSystem::Release(PointerEventData& d, bool cancelled) {
     RaycastAll(d, m_Results);
     d.pointerCurrentRaycast = m_Results.empty() ? RaycastResult{} : m_Results.front();
-    SceneObject* hit = d.pointerCurrentRaycast.gameObject.Get();
+    SceneObject* hit = d.pointerCurrentRaycast.sceneObject.Get();
     if (SceneObject* press = d.pointerPress.Get())
         Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
     SceneObject* clickAt = GetEventHandler<IPointerClickHandler>(hit);
@@ -236,7 +236,7 @@ void EventSystem::Describe(Class<EventSystem>& c) {
     c.Base<Behaviour>()
         .Authored("pixelDragThreshold", &EventSystem::m_DragThreshold)
         .Property<&EventSystem::pixelDragThreshold, &EventSystem::setPixelDragThreshold>("pixelDragThreshold")
-        .Property<&EventSystem::currentSelectedGameObject>("currentSelectedGameObject");
+        .Property<&EventSystem::currentSelectedSceneObject>("currentSelectedSceneObject");
 }
 PELLOR_DEFINE_CLASS(EventSystem)
 

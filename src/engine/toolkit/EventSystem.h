@@ -16,12 +16,12 @@ namespace Pellor {
 class Camera;
 
 struct RaycastResult {
-    Ref<SceneObject> gameObject;
+    Ref<SceneObject> sceneObject;
     Ref<Graphic> graphic;
     Vector2 screenPosition;
     int sortingOrder = 0;
     int64_t depth = 0;
-    bool isValid() const { return static_cast<bool>(gameObject); }
+    bool isValid() const { return static_cast<bool>(sceneObject); }
 };
 
 class PointerEventData {
@@ -74,8 +74,8 @@ public:
     // Whether the topmost graphic under that pointer at its last press or release was a UI
     // element; false for a pointer it has not seen.
     bool IsPointerOverUI(int pointerId) const;
-    SceneObject* currentSelectedGameObject() const { return m_Selected.Get(); }
-    void SetSelectedGameObject(SceneObject* o, PointerEventData* eventData = nullptr);
+    SceneObject* currentSelectedSceneObject() const { return m_Selected.Get(); }
+    void SetSelectedSceneObject(SceneObject* o, PointerEventData* eventData = nullptr);
     // Pixels a touch moves before it counts as a drag.
     int pixelDragThreshold() const { return m_DragThreshold; }
     void setPixelDragThreshold(int p) { m_DragThreshold = p; }

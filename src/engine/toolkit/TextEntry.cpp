@@ -124,8 +124,8 @@ void TextEntry::Type(const std::string& typed) {
     }
     Set(std::move(next), true);
     if (done) {
-        if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == sceneObject())
-            es->SetSelectedGameObject(nullptr);
+        if (EventSystem* es = EventSystem::current(); es && es->currentSelectedSceneObject() == sceneObject())
+            es->SetSelectedSceneObject(nullptr);
         DeactivateInputField();
     }
 }

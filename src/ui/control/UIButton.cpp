@@ -46,12 +46,12 @@ void UIButton::VX_OnIngoreMask(PointerEventData& e) {
     Pellor::Ref<Pellor::SceneObject> next;
     bool found = false;
     for (size_t i = 0; i < hits->size(); ++i)
-        if ((*hits)[i].gameObject.Get() == self) {
+        if ((*hits)[i].sceneObject.Get() == self) {
             found = true;
-            if (i + 1 < hits->size()) next = (*hits)[i + 1].gameObject;
+            if (i + 1 < hits->size()) next = (*hits)[i + 1].sceneObject;
             break;
         }
-    if (!found && !hits->empty()) next = hits->front().gameObject;
+    if (!found && !hits->empty()) next = hits->front().sceneObject;
     ListCache<Pellor::RaycastResult>::Release(hits);
     Pellor::SceneObject* target = next.Get();
     if (!target) return;

@@ -64,7 +64,7 @@ void UIDragGroup::VX_UpdateCollision(UIDrag* target, const Pellor::PointerEventD
     Pellor::Ref<UIDragGroup> keep(this);
     Pellor::SceneObject* own = target->sceneObject();
     for (const auto& hit : under) {
-        Pellor::SceneObject* obj = hit.gameObject.Get();
+        Pellor::SceneObject* obj = hit.sceneObject.Get();
         if (!obj || obj == own) continue;
         for (const auto& r : members) {
             UIDrag* member = r.Get();

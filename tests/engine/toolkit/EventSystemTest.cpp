@@ -128,7 +128,7 @@ TEST_F(Events, AHandlerMayRaycastAndDestroyWhatItHit) {
     buttonRec->onClick = [&](PointerEventData& d) {
         std::vector<RaycastResult> all;
         EventSystem::current()->RaycastAll(d, all);
-        for (const RaycastResult& r : all) hits.push_back(r.gameObject->name());
+        for (const RaycastResult& r : all) hits.push_back(r.sceneObject->name());
         Scene::Get().Destroy(button);
     };
     Touch(TouchPhase::Began, {25, 100});

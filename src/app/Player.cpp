@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,9 +116,24 @@ std::string DefaultDataFolder(const std::string& app) {
         base = std::string(h) + "/.local/share";
     else
         base = ".";
-    std::string name = fs::path(app).lexically_normal().filename().string();
-    if (name.empty() || name == ".") name = fs::absolute(app).lexically_normal().parent_path().filename().string();
-    return base + "/varnix/" + name;
+    // Named by the folder's last part for the reader, and keyed by its whole path: two games
+    // packed to x/app and y/app must not play each other's install.
+    std::string path = fs::absolute(app).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string name = fs::path(path).filename().string();
+    if (name.empty()) name = "root";
+    uint64_t key = 14695981039346656037ull;  // FNV-1a over the path's bytes
+    for (unsigned char c : path) key = (key ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return base + "/varnix/" + name + "-" + std::string(hex, 12);
+}
+
+// A project folder (what `varnix pack` reads) rather than the application folder it writes.
+bool IsProjectFolder(const fs::path& dir) {
+    std::error_code ec;
+    return !fs::is_directory(dir / "shipped", ec) &&
+           (fs::is_regular_file(dir / "settings.ini", ec) || fs::is_regular_file(dir / "Runtimes" / "Main.lua", ec));
 }
 
 struct Run {
@@ -200,6 +216,13 @@ int RunPlayer(const PlayerOptions& opt) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!fs::is_directory(opt.app)) {
         std::fprintf(stderr, "varnix run: %s: no such application folder\n", opt.app.c_str());
+        return 2;
+    }
+    if (IsProjectFolder(opt.app)) {
+        std::fprintf(stderr,
+                     "varnix run: %s is a project folder, not an application folder; pack it first: "
+                     "varnix pack %s -o APP, then varnix run APP\n",
+                     opt.app.c_str(), opt.app.c_str());
         return 2;
     }
     std::string data = opt.data.empty() ? DefaultDataFolder(opt.app) : opt.data;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "archive/DurableFile.h"
 #include "archive/NKCore.h"
 #include "core/frame/GameMain.h"
 #include "core/log/Debugger.h"
@@ -16,6 +18,7 @@
 #include "core/message/MessageSystem.h"
 #include "core/settings/GlobalPath.h"
 #include "core/settings/GlobalSettings.h"
+#include "core/util/GHelper.h"
 #include "core/util/Text.h"
 #include "engine/web/WebLoader.h"
 #include "update/UpgradeFiles.h"
@@ -27,6 +30,9 @@ namespace Varnix {
 namespace {
 
 constexpr const char* kVersionFile = "res_version.txt";
+// Beside the installed resources: the digest of what the application shipped when they were
+// installed from it.
+constexpr const char* kShippedDigestFile = "shipped_digest.txt";
 constexpr const char* kUpdateFailed = "Failed to update, please check your network connection";
 
 void CheckPoint(int point) {
@@ -40,6 +46,26 @@ std::optional<int32_t> ParseDecimal(std::string_view s) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
+}
+
+// What the application folder ships, as one digest of every file's path and content.
+std::string ShippedDigest() {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    const fs::path app = GlobalPath::AppPath();
+    for (auto it = fs::recursive_directory_iterator(app, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& f : files)
+        all += f.lexically_relative(app).generic_string() + " " + GHelper::VX_GetMD5HashFromFile(f.string()) + "\n";
+    return GHelper::VX_GetMD5HashFromString(all);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The lines of a version file: a byte-order mark dropped, CRLF ends read as LF.
@@ -364,13 +390,32 @@ Pellor::Routine UpgradeSystem::VX_Install(std::function<void(int32_t)> callback)
             VX_LogError(fmt::format("The application's resource version \"{0}\" is no whole number", appAssetVersion));
         app = shipped.value_or(1);
     }
+    const std::string digestFile = GlobalPath::ResPersistentPath() + kShippedDigestFile;
     if (installed < app) {
-        StartRoutine(m_UpgradeFiles->VX_IInstall([this, done](int32_t code) {
-            if (code == 0) return done(STATE_SUCCESS);
+        StartRoutine(m_UpgradeFiles->VX_IInstall([this, done, digestFile](int32_t code) {
+            if (code == 0) {
+                if (!Durable::WriteFile(digestFile, ShippedDigest())) VX_LogError("Cannot write " + digestFile);
+                return done(STATE_SUCCESS);
+            }
             VX_ShowMessageBox(fmt::format("{0}:{1}", "Install error", code), "OK", [done] { done(STATE_ERROR); });
         }));
         CheckPoint(6);
     } else {
+        // The install rule stands (same version, nothing installed), but an edit packed again
+        // without a higher version would otherwise not show, and no one would say why.
+        if (installed == app && shipped) {
+            std::string before = Text::Trim(ReadText(digestFile));
+            if (!before.empty() && before != ShippedDigest())
+                // Recorded whether or not the console is on: this is for whoever packed the game.
+                Debugger::VX_LogTag(
+                    Debugger::TAG_WARN,
+                    fmt::format(
+                        "The installed resources are version {0}, the version the application ships, but not what it "
+                        "ships now: they are installed again only when ASSET_VERSION rises. Raise ASSET_VERSION in "
+                        "settings.ini and pack again, or play in check mode (--sdk-info '{{APP_CHECK=\"1\"}}'), which "
+                        "reads the shipped resources directly",
+                        installed));
+        }
         callback(STATE_SUCCESS);
     }
     co_await Pellor::NextFrame{};

@@ -112,6 +112,84 @@ TEST_F(Player, BadUsageAndAFailedStartUp) {
     EXPECT_EQ(frames.Wait(), 0);
 }
 
+// A project as the README writes one, whose start prints `word` and quits.
+void WriteProject(const fs::path& project, const std::string& word) {
+    fs::create_directories(project / "Runtimes");
+    fs::create_directories(project / "Assets");
+    std::ofstream(project / "settings.ini")
+        << "[APP]\nAPP_VERSION=1.0\nASSET_VERSION=1\nINS_MODE=raw\n[DEBUG]\nNO_HOTFIX=1\n";
+    std::ofstream(project / "Assets" / "obj_landatabase.json") << R"({"type": "AssetsLanDataBase", "m_LanDatas": []})";
+    std::ofstream(project / "Assets" / "obj_perform_action.json")
+        << R"({"type": "AssetPerformAction", "m_ListClips": []})";
+    std::ofstream(project / "Runtimes" / "Main.lua")
+        << "function MainStart() print('game: " << word << "') Pellor.Device.Send('quit') end\n"
+        << "function OnHandleEvent() end function OnHandleProtocol() end\n";
+}
+
+// `varnix run` on the project folder, as a new user types it before packing: it says what the
+// folder is and what to run instead, and exits at once (headless or not).
+TEST_F(Player, RunOnAProjectFolderNamesPackAndExits) {
+    WriteProject(dir / "game", "hello");
+    for (bool headless : {true, false}) {
+        std::vector<std::string> args = {"run", (dir / "game").string(), "--data", (dir / "data").string()};
+        if (headless) args.push_back("--headless");
+        Child c = Start(args, dir);
+        EXPECT_EQ(c.Wait(), 2);
+        std::string err = c.Read(c.err);
+        EXPECT_NE(err.find("is a project folder, not an application folder"), std::string::npos) << err;
+        EXPECT_NE(err.find("varnix pack " + (dir / "game").string() + " -o APP"), std::string::npos) << err;
+    }
+}
+
+// Two games packed to x/app and y/app, played without --data: each installs into a data
+// folder of its own, named after "app" and keyed by the whole path. Then one of them edited
+// and packed again without a higher ASSET_VERSION: it plays the installed copy, as the
+// install rule says, and one warning names ASSET_VERSION and check mode; check mode plays the
+// edit.
+TEST_F(Player, DefaultDataFoldersAreKeyedByTheWholePathAndAStaleInstallIsNamed) {
+    fs::path share = dir / "share";
+    auto play = [&](const fs::path& app, bool check, std::string* err = nullptr) {
+        std::vector<std::string> args = {"run", app.string(), "--headless"};
+        if (check) args.insert(args.end(), {"--sdk-info", "{APP_CHECK=\"1\"}"});
+        setenv("XDG_DATA_HOME", share.c_str(), 1);
+        Child c = Start(args, dir);
+        unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(c.Wait(), 0) << c.Read(c.err);
+        if (err) *err = c.Read(c.err);
+        return c.Read(c.out);
+    };
+    auto pack = [&](const fs::path& project, const fs::path& app) {
+        Child c = Start({"pack", project.string(), "-o", app.string()}, dir);
+        EXPECT_EQ(c.Wait(), 0) << c.Read(c.err);
+    };
+    WriteProject(dir / "px", "x");
+    WriteProject(dir / "py", "y");
+    pack(dir / "px", dir / "x" / "app");
+    pack(dir / "py", dir / "y" / "app");
+    EXPECT_NE(play(dir / "x" / "app", false).find("game: x"), std::string::npos);
+    EXPECT_NE(play(dir / "y" / "app", false).find("game: y"), std::string::npos) << "not x's install";
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(share / "varnix"))
+        folders += e.path().filename().string().rfind("app-", 0) == 0;
+    EXPECT_EQ(folders, 2);
+
+    WriteProject(dir / "px", "x edited");
+    pack(dir / "px", dir / "x" / "app");
+    std::string err;
+    std::string out = play(dir / "x" / "app", false, &err);
+    EXPECT_NE(out.find("game: x\n"), std::string::npos) << "the installed copy, as the install rule says";
+    size_t warn = err.find("ASSET_VERSION");
+    ASSERT_NE(warn, std::string::npos) << err;
+    EXPECT_EQ(err.find("ASSET_VERSION", err.find('\n', warn)), std::string::npos) << "one warning: " << err;
+    EXPECT_NE(err.find("check mode"), std::string::npos) << err;
+    EXPECT_NE(play(dir / "x" / "app", true).find("game: x edited"), std::string::npos);
+    // Packed again unchanged: the same bytes, nothing to say.
+    WriteProject(dir / "py", "y");
+    pack(dir / "py", dir / "y" / "app");
+    play(dir / "y" / "app", false, &err);
+    EXPECT_EQ(err.find("ASSET_VERSION"), std::string::npos) << err;
+}
+
 TEST_F(Player, PackRefusesItsInputWithStatusOneAndBadUsageWithTwo) {
     EXPECT_EQ(Start({"pack", (dir / "game").string()}, dir).Wait(), 2);  // no -o
     fs::create_directories(dir / "game" / "Runtimes");

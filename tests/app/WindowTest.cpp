@@ -138,4 +138,51 @@ TEST_F(Window, AMouseClickInARealWindowArrivesAsTouchZero) {
     player = -1;
 }
 
+// The window resized from 450 x 900 to 900 x 900: the screen takes the window's size, the
+// scene camera's aspect follows it (no stretched picture), and the UI root is sized again by
+// the canvas scaler's rule: a portrait screen matches the reference width (800 units across),
+// a wider one its height (1600 units up). Without a sound device the run says so in one line
+// of its own and the system sound library's error lines are not printed.
+TEST_F(Window, AResizedWindowKeepsTheSceneAspectAndLaysTheUIOutAgain) {
+    int n = FreeDisplay();
+    std::string display = ":" + std::to_string(n);
+    if (n > 0)
+        xserver = Spawn({"Xvfb", display, "-screen", "0", "1200x1000x24", "-nolisten", "tcp"}, dir / "x.out",
+                        dir / "x.err", display);
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (n < 0 || !WaitFor([&] { return fs::exists(socket); }, 5000))
+        GTEST_SKIP() << "Xvfb cannot start here: " << ReadAll(dir / "x.err");
+    std::ofstream(dir / "data" / "Runtimes" / "Main.lua")
+        << "function MainAwake() end function MainStart() end\n"
+           "function OnHandleEvent() end function OnHandleProtocol() end\n"
+           "local last = ''\n"
+           "function MainUpdate()\n"
+           "  local cam = Pellor.SceneObject.Find('Scene Camera'):GetComponent('Camera')\n"
+           "  local root = Pellor.SceneObject.Find('UI Root').transform.sizeDelta\n"
+           "  local now = string.format('screen %d %d aspect %.3f root %d %d', Pellor.Device.ScreenWidth,\n"
+           "    Pellor.Device.ScreenHeight, cam.aspect, root.x, root.y)\n"
+           "  if now ~= last then last = now print(now) end\n"
+           "end\n";
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+    setenv("LSAN_OPTIONS", ("suppressions=" + (dir / "lsan.supp").string()).c_str(), 1);
+    player =
+        Spawn({VARNIX_BINARY, "run", (dir / "app").string(), "--size", "450x900", "--data", (dir / "data").string()},
+              dir / "out.txt", dir / "err.txt", display);
+    unsetenv("LSAN_OPTIONS");
+    auto shows = [&](const std::string& line) {
+        return WaitFor([&] { return ReadAll(dir / "out.txt").find(line) != std::string::npos; }, 20000);
+    };
+    ASSERT_TRUE(shows("screen 450 900 aspect 0.500 root 800 1600"))
+        << ReadAll(dir / "out.txt") << ReadAll(dir / "err.txt");
+    std::string resize =
+        "DISPLAY=" + display + " xdotool search --sync --name '^Varnix$' windowsize --sync %1 900 900 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(resize.c_str()), 0) << "xdotool could not resize the window";
+    EXPECT_TRUE(shows("screen 900 900 aspect 1.000 root 1600 1600")) << ReadAll(dir / "out.txt");
+    int status = Stop(player);
+    player = -1;
+    std::string err = ReadAll(dir / "err.txt");
+    EXPECT_EQ(status, 0) << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+    EXPECT_EQ(err.find("ALSA"), std::string::npos) << err.substr(0, 4000);
+}
+
 }  // namespace

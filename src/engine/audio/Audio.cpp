@@ -3,10 +3,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -184,10 +186,25 @@ void Install() {
     Engine::Get().AddStageCall(Engine::Stage::EndOfFrame, [] { Stage(); });
 }
 
+// The sound library's own chatter while it looks for a device: the system sound library's
+// error lines (through its handler, if the library is there to be loaded) and the sound
+// library's log. "No sound device" is said once, below; a device found is quiet either way.
+static void DropSystemSoundError(const char*, int, const char*, int, const char*, ...) {}
+
+static void QuietDeviceSearch() {
+    if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(DropSystemSoundError);
+}
+
 bool OpenDevice() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (s.device) return true;
+    QuietDeviceSearch();
     ALCdevice* d = alcOpenDevice(nullptr);
     if (!d) {
         Log::Info("No sound device: sound is silent");

@@ -96,7 +96,7 @@ bool Open(const std::string& title, int width, int height, std::string& error) {
     }
     AskForGles();
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     std::string why;
     if (!s.window || !MakeContext(why)) {
         error = fmt::format("cannot open a window with OpenGL ES 3.0 ({0}); {1}", why.empty() ? SDL_GetError() : why,
@@ -157,6 +157,10 @@ bool PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                // A resized window is a screen of its new size: cameras keep their aspect
+                // and the UI is laid out again for it.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Device::SetScreenSize(e.window.data1, e.window.data2);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !s.mouseDown) {

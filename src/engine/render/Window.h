@@ -1,5 +1,6 @@
 // The window and the GL context. With a window (SDL2), the mouse is touch 0, escape is
-// the key "escape", typed text is text input and closing it asks to quit. Without one,
+// the key "escape", typed text is text input, resizing it resizes the screen and closing it
+// asks to quit. Without one,
 // a headless offscreen context is made only when something first needs pixels, so that
 // a headless run that reads none never starts GL. There is one context per process;
 // GL is touched only on the main thread.

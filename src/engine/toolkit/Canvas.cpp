@@ -121,9 +121,10 @@ void CanvasScaler::Update() {
         w = canvas->worldCamera()->pixelWidth();
         h = canvas->worldCamera()->pixelHeight();
     }
-    if (w == m_LastWidth && h == m_LastHeight) return;
+    if (w == m_LastWidth && h == m_LastHeight && m_Match == m_LastMatch) return;
     m_LastWidth = w;
     m_LastHeight = h;
+    m_LastMatch = m_Match;
     Apply(w, h);
 }
 

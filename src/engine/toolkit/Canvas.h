@@ -89,6 +89,7 @@ private:
     Vector2 m_ReferenceResolution{800, 1600};
     float m_Match = 0;
     int m_LastWidth = -1, m_LastHeight = -1;
+    float m_LastMatch = -1;  // what the last Apply used, so that a new match applies at once
 };
 
 }  // namespace Pellor

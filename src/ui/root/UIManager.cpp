@@ -60,15 +60,8 @@ Pellor::Camera* UIManager::MainCamera() { return Pellor::Camera::main(); }
 void UIManager::VX_OnAwake() {
     Pellor::SceneObject* root = Pellor::SceneObject::Find("UI Root");
     if (!root) throw std::runtime_error("UI Root Is Mssing!");
-    if (auto* scaler = root->GetComponent<Pellor::CanvasScaler>()) {
-        Pellor::Vector2 ref = scaler->referenceResolution();
-        float w = static_cast<float>(Pellor::Device::ScreenWidth()),
-              h = static_cast<float>(Pellor::Device::ScreenHeight());
-        bool wide = h > 0 && ref.y > 0 && FixedDeviceFactor * w / h > ref.x / ref.y;
-        scaler->setMatchWidthOrHeight(wide ? 1.0f : 0.0f);
-    } else {
+    if (!root->GetComponent<Pellor::CanvasScaler>())
         Debugger::VX_Error("UI Root has no CanvasScaler, the screen fit is skipped");
-    }
     root->transform()->setPosition({0, 1000, 0});
     Pellor::SceneObject* camObj = Pellor::SceneObject::Find("UI Camera");
     Pellor::Camera* cam = camObj ? camObj->GetComponent<Pellor::Camera>() : nullptr;
@@ -76,10 +69,27 @@ void UIManager::VX_OnAwake() {
     s_UIRoot = Ref<Pellor::SceneObject>(root);
     s_UIRootTransform = Ref<Pellor::RectTransform>(dynamic_cast<Pellor::RectTransform*>(root->transform()));
     s_UICamera = Ref<Pellor::Camera>(cam);
+    m_FitWidth = m_FitHeight = 0;
+    VX_FitScreen();
     VX_AddCanvas("UI System", 9000, 2000);
 }
 
+void UIManager::VX_FitScreen() {
+    int W = Pellor::Device::ScreenWidth(), H = Pellor::Device::ScreenHeight();
+    if (W == m_FitWidth && H == m_FitHeight) return;
+    m_FitWidth = W;
+    m_FitHeight = H;
+    Pellor::SceneObject* root = UIRoot();
+    auto* scaler = root ? root->GetComponent<Pellor::CanvasScaler>() : nullptr;
+    if (!scaler) return;
+    Pellor::Vector2 ref = scaler->referenceResolution();
+    float w = static_cast<float>(W), h = static_cast<float>(H);
+    bool wide = h > 0 && ref.y > 0 && FixedDeviceFactor * w / h > ref.x / ref.y;
+    scaler->setMatchWidthOrHeight(wide ? 1.0f : 0.0f);
+}
+
 void UIManager::VX_OnUpdate() {
+    VX_FitScreen();  // a window resized
     if (!m_StackDirty) return;
     m_StackDirty = false;
     VX_ApplyDisplayViewOnStack();

@@ -124,12 +124,16 @@ private:
     void VX_OnShowLoaded(const std::string& canvas, const std::string& viewName, Pellor::Object* entity,
                          const DelegateObject& callback);
     std::shared_ptr<Assets::AssetUIAtlas> VX_GetAtlas(const std::string& atlaName);
+    // The UI root's scaler matches the screen's height on a screen wider than the reference
+    // (less a margin) and its width otherwise; applied again whenever the screen's size changes.
+    void VX_FitScreen();
 
     InsertionMap<std::shared_ptr<Assets::AssetUIAtlas>> m_DicAtlaSets;
     InsertionMap<Pellor::Ref<Pellor::Canvas>> m_DicCanvas;
     std::vector<std::string> m_MarkViewInLoad;
     TStack<Pellor::Ref<UIView>> m_ViewStack;
     bool m_StackDirty = false;
+    int m_FitWidth = 0, m_FitHeight = 0;  // the screen size the scaler's match was chosen for
 
     static inline Pellor::Ref<Pellor::Camera> s_UICamera;
     static inline Pellor::Ref<Pellor::SceneObject> s_UIRoot;

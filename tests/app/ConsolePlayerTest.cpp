@@ -74,9 +74,13 @@ protected:
 };
 
 TEST_F(ConsolePlayer, OverTheArenaTheClosedWindowThenTheBoardsAreDrawn) {
-    ASSERT_EQ(RunVarnix({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", (dir / "app").string()},
-                        dir / "pack.out", dir / "pack.err"),
-              0)
+    // The arena with its settings asking for the console ([DEBUG] is their last section).
+    fs::create_directories(dir);
+    fs::copy(fs::path(VARNIX_SOURCE_DIR) / "examples/arena", dir / "arena", fs::copy_options::recursive);
+    std::ofstream(dir / "arena" / "settings.ini", std::ios::app) << "CONSOLE=1\n";
+    ASSERT_EQ(
+        RunVarnix({"pack", (dir / "arena").string(), "-o", (dir / "app").string()}, dir / "pack.out", dir / "pack.err"),
+        0)
         << ReadFile(dir / "pack.err");
     std::string shot = (dir / "shot").string();
     std::string input = "wait 120\nscreenshot " + shot + "-closed.png\nwait 2\n" + Tap(53, 83) +

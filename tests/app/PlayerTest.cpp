@@ -259,32 +259,30 @@ TEST_F(Player, TheArenaPacksPlaysAndDrawsItsTitle) {
     EXPECT_NE(out.find("arena: the heroes page is open"), std::string::npos) << out << err;
     EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
     ASSERT_NE(picture, nullptr) << err;
-    // Black is most of a patch, not every pixel of it.
-    auto mostlyBlack = [&](int x0, int y0) {
-        int black = 0;
-        for (int y = y0; y < y0 + 10; ++y)
-            for (int x = x0; x < x0 + 10; ++x) black += picture->GetPixel32(x, y) == Pellor::Color32(0, 0, 0, 255);
-        return black >= 80;
-    };
-    EXPECT_TRUE(mostlyBlack(0, 0)) << "the scene camera's black";
-    EXPECT_EQ(picture->GetPixel32(60, 450), Pellor::Color32(140, 31, 20, 255)) << "the banner, 640 x 220 of 800 x 1600";
-    EXPECT_NE(picture->GetPixel32(60, 520), Pellor::Color32(140, 31, 20, 255)) << "above the banner";
+    // The arena's ground reaches the foot of the portrait screen: no empty band below it.
+    int ground = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 450; x += 5)
+            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.g > p.r + 10 && p.g > p.b + 5) ++ground;
+    EXPECT_GT(ground, 800) << "the ground at the screen's foot";
+    EXPECT_EQ(picture->GetPixel32(60, 600), Pellor::Color32(140, 31, 20, 255)) << "the banner, 640 x 200 of 800 x 1600";
+    EXPECT_NE(picture->GetPixel32(60, 700), Pellor::Color32(140, 31, 20, 255)) << "above the banner";
     int gold = 0;
-    for (int y = 400; y < 500; ++y)
+    for (int y = 590; y < 690; ++y)
         for (int x = 50; x < 400; ++x)
             if (Pellor::Color32 p = picture->GetPixel32(x, y); p.r > 200 && p.g > 150 && p.b < 120) ++gold;
     EXPECT_GT(gold, 500) << "the title's letters";
     EXPECT_EQ(picture->GetPixel32(225, 880), Pellor::Color32(26, 76, 89, 255)) << "the top bar, at the very top";
-    EXPECT_EQ(picture->GetPixel32(60, 100), Pellor::Color32(31, 41, 56, 255)) << "the heroes page in the slot";
-    // The totem at the arena's far end, facing the scene camera: its foot, and its arm on its
-    // right, which is the screen's left.
+    EXPECT_EQ(picture->GetPixel32(60, 150), Pellor::Color32(31, 41, 56, 255)) << "the heroes page in the slot";
+    // The totem at the arena's far end, facing the scene camera (under the menu's shade): its
+    // foot, and its arm on its right, which is the screen's left.
     Pellor::Color32 foot = picture->GetPixel32(248, 740), arm = picture->GetPixel32(222, 763);
-    EXPECT_TRUE(foot.r > 130 && foot.r > foot.g + 40 && foot.g > foot.b) << "the totem's foot";
-    EXPECT_TRUE(arm.b > 130 && arm.b > arm.r + 60) << "the totem's arm";
+    EXPECT_TRUE(foot.r > 90 && foot.r > foot.g + 30 && foot.g > foot.b) << "the totem's foot";
+    EXPECT_TRUE(arm.b > 90 && arm.b > arm.r + 60) << "the totem's arm";
     int blue = 0;  // blue on the screen's right of the totem would be a mirrored arm
     for (int y = 755; y < 770; ++y)
         for (int x = 262; x < 282; ++x)
-            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.b > 130 && p.b > p.r + 60) ++blue;
+            if (Pellor::Color32 p = picture->GetPixel32(x, y); p.b > 90 && p.b > p.r + 60) ++blue;
     EXPECT_EQ(blue, 0) << "no arm on its other side";
 }
 
@@ -567,6 +565,40 @@ TEST_F(Player, TheArenaStickWalksTheHeroAndItsNameTagFollows) {
 
 // A fight to the end: the attack button shoots at the monsters until the last is down, the
 // time is shown with the best one, and the best time is still there at the next start.
+// Every control of the arena's menu does something: a hero tile picks the hero, "Heroes" folds
+// the heroes page away; and the fight has a way back to the menu, its "Menu" button and escape,
+// after which it can be started again.
+TEST_F(Player, TheArenaMenuControlsActAndTheFightGoesBackToTheMenu) {
+    fs::path app = dir / "arena";
+    Child pack = Start({"pack", std::string(VARNIX_SOURCE_DIR) + "/examples/arena", "-o", app.string()}, dir);
+    ASSERT_EQ(pack.Wait(), 0) << pack.Read(pack.err);
+    fs::path shot = dir / "folded.png";
+    // Pixels of a 450 x 900 screen: the mage's tile, "Heroes", then in the fight "Menu".
+    std::ofstream(dir / "menu.txt") << "wait 240\ntap 337 202\nwait 10\ntap 225 416\nwait 20\nscreenshot "
+                                    << shot.string() << "\nkey escape\nwait 60\ntap 65 852\nwait 60\n"
+                                    << "key escape\nwait 60\nkey escape\nwait 60\nquit\n";
+    Child c =
+        Start({"run", app.string(), "--headless", "--realtime", "--draw", "--size", "450x900", "--sdk-info",
+               "{APP_CHECK=\"1\"}", "--data", (dir / "menu-data").string(), "--input", (dir / "menu.txt").string()},
+              dir);
+    EXPECT_EQ(c.Wait(), 0);
+    std::string out = c.Read(c.out), err = c.Read(c.err);
+    EXPECT_EQ(err.find("[Error]"), std::string::npos) << err;
+    size_t at = 0;
+    for (const char* line :
+         {"arena: the hero is the Mage", "arena: the heroes page is folded away", "arena: the fight controls are up",
+          "arena: back to the menu", "arena: the fight controls are up", "arena: back to the menu"}) {
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" in order:\n" << out;
+        at += 1;
+    }
+    std::string bytes = c.Read(shot);
+    auto picture =
+        Pellor::Texture2D::Decode("shot", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_NE(picture, nullptr) << err;
+    EXPECT_NE(picture->GetPixel32(60, 150), Pellor::Color32(31, 41, 56, 255)) << "no heroes page once folded";
+}
+
 TEST_F(Player, TheArenaFightIsWonAndItsBestTimeKeptAcrossRestarts) {
     fs::path app = dir / "arena";
     if (!fs::exists(app)) {

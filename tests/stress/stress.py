@@ -200,7 +200,10 @@ def main():
         s = f.read()
     with open(settings, "w") as f:
         s = re.sub(r"^ARENA_SERVER=.*\n", "", s, flags=re.M)  # the shipped address gives way
-        f.write(s.replace("[NETWORK]\n", "[NETWORK]\nARENA_SERVER=127.0.0.1:%d\n" % port, 1))
+        s = s.replace("[NETWORK]\n", "[NETWORK]\nARENA_SERVER=127.0.0.1:%d\n" % port, 1)
+        # The run follows the start-up's log lines, which the console's setting turns on
+        # ([DEBUG] is the settings' last section).
+        f.write(s + "CONSOLE=1\n")
     app = os.path.join(work, "app")
     subprocess.run([a.varnix, "pack", project, "-o", app], check=True, stdout=subprocess.DEVNULL)
 

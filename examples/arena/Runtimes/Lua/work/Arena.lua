@@ -15,7 +15,7 @@ function Arena.Build()
     -- One white sprite, tinted by each renderer, for the floor and its rim.
     local white = Varnix.UIManager.GetInstance():GetSprite("tiles@white")
     if white then
-        for _, name in ipairs({ "floor", "rim" }) do
+        for _, name in ipairs({ "floor", "rim", "ground" }) do
             map.transform:Find(name).sceneObject:GetComponent("SpriteRenderer").sprite = white
         end
     end

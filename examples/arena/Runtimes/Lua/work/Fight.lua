@@ -39,7 +39,7 @@ local function finish()
     "Again", function()
       Lua.work.Heroes.Revive()
       Fight.Start()
-    end)
+    end, "Menu", Fight.Close)
 end
 
 function Fight.Open(hero)
@@ -55,6 +55,13 @@ function Fight.Open(hero)
     if not view then return end
     Fight.view = view
     view.fw_hero:SetTarget(hero.sceneObject)
+    view.lb_hero = Lua.work.Heroes.kind
+    -- The stick and the attack button are round: one white disc (from scripts/make-art),
+    -- tinted by each image.
+    local disc = Varnix.UIManager.GetInstance():GetSprite("round@disc")
+    for _, path in ipairs({ "stick", "stick/root/ring", "stick/root/ring/knob", "attack" }) do
+      view.transform:Find(path).sceneObject:GetComponent("Image").sprite = disc
+    end
     local stick = view.joy_move
     stick:SetEventJoyPressDown(function() hero.motion:SetStay() end)
     stick:SetEventJoyPressMove(function(joy) hero.motion:Move(onGround(joy.moveForward)) end)
@@ -103,10 +110,27 @@ function Fight.Tick(dt)
   Fight.view.lb_time = string.format("%.1f s", Fight.time)
 end
 
+-- Back to the menu: the round is called off, the monsters stand up again at their spots.
+function Fight.Close()
+  if not Fight.view then return end
+  Fight.running = false
+  Lua.work.Heroes.Chase(false)
+  Lua.work.Heroes.Revive()
+  if Fight.hero then Fight.hero.motion:SetStay() end
+  Lua.work.Notice.Close()
+  Varnix.UIManager.GetInstance():CloseView(Fight.view)
+  Fight.view = nil
+  print("arena: back to the menu")
+  if Fight.onClose then Fight.onClose() end
+end
+
 -- The fight's UI messages; true when one was the fight's.
 function Fight.Handle(name)
   if name == "fight_attack" then
     Fight.Attack()
+    return true
+  elseif name == "fight_menu" then
+    Fight.Close()
     return true
   end
   return false

@@ -9,8 +9,8 @@ function HeroPreview.Show(page)
     local hero = Varnix.CEntitySystem.GetInstance():Create("hero")
     if not hero then return end
     preview:AddObject(hero, "hero")
-    -- Close up: the hero is about one unit tall.
-    preview.previewPos = Vector3(0, 0.6, 1.8)
+    -- Close up: the hero is about one and a half units tall.
+    preview.previewPos = Vector3(0, 0.8, 2.6)
     preview.previewEuler = Vector3(5, 180, 0)
     preview.FOV = 40
     HeroPreview.hero = hero

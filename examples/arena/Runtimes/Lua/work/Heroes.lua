@@ -4,6 +4,11 @@
 -- life; the last one down ends the fight.
 local Heroes = { blocks = 0, monsters = {} }
 
+-- The heroes the heroes page offers: the knight walks steadily, the mage quicker.
+local KINDS = { Knight = { speed = 1.5 }, Mage = { speed = 2.4 } }
+Heroes.kind = "Knight"
+local TILES = { Knight = Color(0.75, 0.75, 0.8, 1), Mage = Color(0.45, 0.3, 0.7, 1) }
+
 local SPOTS = { Vector3(-3, 0, 3.5), Vector3(3, 0, 3.5), Vector3(0.5, 0, 2.2) }
 local LIFE = 75
 
@@ -48,6 +53,28 @@ function Heroes.Stage(map)
         pet.motion:FollowTo(hero.sceneObject, false)
     end
     Heroes.Spawn()
+end
+
+-- The heroes page's tiles: the hero fights as `name` from now on, at its pace, with its
+-- name over its head.
+function Heroes.Pick(name)
+    local kind = KINDS[name]
+    if not kind then return end
+    Heroes.kind = name
+    if Heroes.hero then Heroes.hero.motion.speedMove = kind.speed end
+    Heroes.ShowPicked(Heroes.page)
+    print("arena: the hero is the " .. name)
+end
+
+-- The heroes page shows the picked hero's tile in colour, the others greyed.
+function Heroes.ShowPicked(page)
+    Heroes.page = page
+    if not (page and page.sceneObject) then return end
+    for name, colour in pairs(TILES) do
+        local k = name == Heroes.kind and 1 or 0.4
+        page["bt_" .. string.lower(name)].sceneObject:GetComponent("Image").color =
+            Color(colour.r * k, colour.g * k, colour.b * k, 1)
+    end
 end
 
 -- The live monster nearest the hero, if any.

@@ -31,6 +31,11 @@ local function close(call)
   if call then call() end
 end
 
+-- Takes the notice away, if it is up, calling neither button's callback.
+function Notice.Close()
+  close(nil)
+end
+
 -- The notice's UI messages; true when one was the notice's.
 function Notice.Handle(name)
   if name == "notice_ok" then

@@ -49,7 +49,7 @@ constexpr DefaultFace kDefaultFaces[] = {
 
 constexpr uint32_t kSolidSquare = 0x25A0;
 constexpr size_t kMaxAdvances = 1 << 16;  // remembered advances; past that they are forgotten
-uint64_t g_Rasterised = 0;
+uint64_t g_Rasterised = 0, g_Resets = 0;
 std::vector<std::weak_ptr<Font>> g_Overflowed;
 
 uint64_t Key(uint32_t cp, int size, int style) {
@@ -271,6 +271,7 @@ float Font::Advance(uint32_t cp, int size, int style) {
 }
 
 Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
+    if (m_Overflowed) return nullptr;  // the atlas is emptied before the next pass: nothing would stay
     Entry e;
     Face* f = FaceFor(cp);
     if (f && LoadGlyph(f->face, cp, size, style)) {
@@ -451,6 +452,7 @@ bool Font::TakeAtlasChanged() {
 }
 
 uint64_t Font::rasterisations() { return g_Rasterised; }
+uint64_t Font::atlasResets() { return g_Resets; }
 
 bool Font::ResetFullAtlases(uint64_t frame) {
     bool any = false;
@@ -467,6 +469,7 @@ bool Font::ResetFullAtlases(uint64_t frame) {
             continue;
         }
         f->m_ResetFrame = frame;
+        ++g_Resets;
         f->ClearAtlas();
         Text::MarkDirtyAllDrawnWith(f.get());
         any = true;

@@ -86,6 +86,8 @@ public:
     // Glyphs in the atlas now, and glyphs rasterised by every font since the start.
     size_t glyphCount() const { return m_Entries.size(); }
     static uint64_t rasterisations();
+    // Times an atlas was emptied because no shelf could be given back.
+    static uint64_t atlasResets();
     // Empties the atlas of every font that had to leave a glyph out since the last call and
     // marks the enabled texts that draw with it for a rebuild; true when any was emptied. The
     // rebuild pass calls it between passes; once per font per frame (a second overflow in the

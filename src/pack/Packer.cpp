@@ -740,6 +740,17 @@ void Pack(const PackOptions& opt) {
                                opt.defaultFont));
         WriteSynced(root / "builtin" / kFontFile, ReadBytes(opt.defaultFont, opt.defaultFont));
     }
+    // The faces the default font falls back on (CJK, symbols and emoji), with their licences.
+    for (const PackOptions::FallbackFont& f : opt.fallbackFonts) {
+        fs::path dest = root / "builtin" / "Fonts" / f.file;
+        if (fs::exists(dest, ec)) continue;  // the project brings its own
+        if (!fs::is_regular_file(f.source, ec))
+            Refuse(fmt::format("{0}: missing: a face of the default font ({1})", f.source, f.package));
+        WriteSynced(dest, ReadBytes(f.source, f.source));
+        for (const auto& [suffix, source] : f.licences)
+            if (fs::is_regular_file(source, ec))
+                WriteSynced(dest.parent_path() / (dest.stem().string() + suffix), ReadBytes(source, source));
+    }
     fs::create_directories(root / "builtin", ec);
     out.Commit();
 }

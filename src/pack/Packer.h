@@ -19,6 +19,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Varnix::Pack {
 
@@ -29,6 +31,23 @@ struct PackOptions {
     std::string builtinFolder;
     // The default font copied into APP/builtin/Fonts/.
     std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The faces the default font falls back on, copied in beside it under `file`, each with
+    // its licence texts (copied when present) as `file` less ".ttf" plus their suffix.
+    struct FallbackFont {
+        std::string file, source, package;
+        std::vector<std::pair<std::string, std::string>> licences;  // suffix, source
+    };
+    std::vector<FallbackFont> fallbackFonts = {
+        {"DroidSansFallback.ttf",
+         "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
+         "fonts-droid-fallback",
+         {{".copyright.txt", "/usr/share/doc/fonts-droid-fallback/copyright"},
+          {".LICENSE.txt", "/usr/share/common-licenses/Apache-2.0"}}},
+        {"Symbola.ttf",
+         "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+         "fonts-symbola",
+         {{".copyright.txt", "/usr/share/doc/fonts-symbola/copyright"}}},
+    };
 };
 
 // True once APP is written. False for a refused project, with the reason in `error`,

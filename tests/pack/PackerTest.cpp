@@ -174,6 +174,10 @@ TEST_F(PackerTest, RawModeShipsATableThePackagesAndTheScriptsAsTheFrameworkReads
     EXPECT_EQ(ReadFile(shipped / "res_version.txt"), "7\n");
     EXPECT_EQ(ReadFile(shipped / "settings.ini"), ReadFile(project() / "settings.ini"));
     EXPECT_EQ(ReadFile(app / "builtin/Fonts/DejaVuSans.ttf"), "FONT");
+    // The faces the default font falls back on come with their licences.
+    for (const char* f : {"DroidSansFallback.ttf", "DroidSansFallback.copyright.txt", "DroidSansFallback.LICENSE.txt",
+                          "Symbola.ttf", "Symbola.copyright.txt"})
+        EXPECT_GT(fs::file_size(app / "builtin/Fonts" / f), 100u) << f;
     auto appZip = ReadZip((app / "app.zip").string());
     ASSERT_TRUE(appZip);
     EXPECT_TRUE(appZip->empty());

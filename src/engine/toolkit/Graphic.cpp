@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/Font.h"
 #include "engine/toolkit/LayoutRebuild.h"
 #include "engine/toolkit/RectMask.h"
 
@@ -182,8 +183,11 @@ void PerformUpdate() {
     for (const Ref<Canvas>& c : Canvas::enabled())
         if (Canvas* canvas = c.Get()) canvas->Fit();
     g_Rebuilt = 0;
-    // Graphics made dirty while others rebuild are rebuilt in the same frame.
-    for (int pass = 0; pass < 16 && !g_Dirty.empty(); ++pass) {
+    static uint64_t update = 0;
+    ++update;
+    // Graphics made dirty while others rebuild are rebuilt in the same frame; so are the texts
+    // of a font whose atlas had to be emptied for them.
+    for (int pass = 0; pass < 16 && (!g_Dirty.empty() || Font::ResetFullAtlases(update)); ++pass) {
         g_Working.swap(g_Dirty);
         for (const Ref<Graphic>& r : g_Working)
             if (Graphic* g = r.Get(); g && g->verticesDirty() && g->isActiveAndEnabled()) {

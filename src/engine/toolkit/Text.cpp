@@ -47,9 +47,39 @@ TextGenerationSettings Text::GetGenerationSettings() const {
     return s;
 }
 
+Font* Text::drawnFont() const { return m_Font ? m_Font.get() : Font::Default().get(); }
+
 Texture* Text::mainTexture() const {
-    Font* f = m_Font ? m_Font.get() : Font::Default().get();
+    Font* f = drawnFont();
     return f ? f->texture() : nullptr;
+}
+
+namespace {
+std::vector<Ref<Text>> g_EnabledTexts;
+}
+
+void Text::OnEnable() {
+    Graphic::OnEnable();
+    if (m_EnabledSlot == SIZE_MAX) {
+        m_EnabledSlot = g_EnabledTexts.size();
+        g_EnabledTexts.emplace_back(this);
+    }
+}
+
+void Text::OnDisable() {
+    Graphic::OnDisable();
+    if (m_EnabledSlot < g_EnabledTexts.size()) {
+        g_EnabledTexts[m_EnabledSlot] = g_EnabledTexts.back();
+        if (Text* moved = g_EnabledTexts[m_EnabledSlot].Get()) moved->m_EnabledSlot = m_EnabledSlot;
+        g_EnabledTexts.pop_back();
+    }
+    m_EnabledSlot = SIZE_MAX;
+    ReleaseGlyphs();
+}
+
+void Text::MarkDirtyAllDrawnWith(const Font* font) {
+    for (const Ref<Text>& r : g_EnabledTexts)
+        if (Text* t = r.Get(); t && t->drawnFont() == font) t->SetVerticesDirty();
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {

@@ -34,9 +34,18 @@ public:
     TextGenerationSettings GetGenerationSettings() const;
     const TextGenerator& cachedTextGenerator() const { return m_Generator; }
     Texture* mainTexture() const override;
+    // The font it draws with: its own, else the default stack.
+    Font* drawnFont() const;
+    // Marks every enabled text that draws with the font for a rebuild: its atlas was emptied.
+    static void MarkDirtyAllDrawnWith(const Font* font);
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Gives back the atlas glyphs of the last layout: a disabled text holds none, and is laid
+    // out again when enabled. A text with a generator of its own gives back that one's too.
+    virtual void ReleaseGlyphs() { m_Generator.ReleaseGlyphs(); }
 
 private:
     std::string m_Text;
@@ -49,6 +58,7 @@ private:
     VerticalWrapMode m_VerticalOverflow = VerticalWrapMode::Truncate;
     float m_LineSpacing = 1;
     TextGenerator m_Generator;
+    size_t m_EnabledSlot = SIZE_MAX;  // in the list of enabled texts
 };
 
 }  // namespace Pellor

@@ -163,6 +163,7 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
     m_Verts.clear();
     m_Lines.clear();
     m_Chars.clear();
+    m_Spare.Release();
     Font* font = st.font.get();
     std::u16string t;
     try {
@@ -213,8 +214,7 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         u.cp = cp;
         u.space = cp == ' ' || cp == '\t' || cp == 0x3000;
         u.drawn = !u.space && cp >= 0x20;
-        if (font)
-            u.advance = font->GetGlyph(cp == '\t' ? ' ' : cp, u.st.size, u.st.style).advance * (cp == '\t' ? 4 : 1);
+        if (font) u.advance = font->Advance(cp == '\t' ? ' ' : cp, u.st.size, u.st.style) * (cp == '\t' ? 4 : 1);
         i += n;
     }
     // Lines.
@@ -309,8 +309,8 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         m_Chars.push_back({p, u.advance});
         if (!visibleLine(l)) continue;  // cut off by the rectangle
         Color32 c = Color32::FromColor(u.st.color);
-        if (u.drawn && font) {
-            const Font::Glyph& g = font->GetGlyph(u.cp, u.st.size, u.st.style);
+        if (u.drawn && font && !m_MeasureOnly) {
+            const Font::Glyph g = font->Acquire(m_Spare, u.cp, u.st.size, u.st.style);
             float x0 = p.x + g.left, y1 = p.y + g.top, x1 = x0 + g.width, y0 = y1 - g.height;
             m_Verts.push_back({{x0, y1, 0}, c, {g.uvMin.x, g.uvMax.y}});
             m_Verts.push_back({{x1, y1, 0}, c, {g.uvMax.x, g.uvMax.y}});
@@ -330,6 +330,9 @@ void TextGenerator::Populate(const std::string& text, const TextGenerationSettin
     }
     Color32 c = Color32::FromColor(st.color);
     for (int k = 0; k < 4; ++k) m_Verts.push_back({{endPen.x, endPen.y, 0}, c, {0, 0}});
+    // The new layout's glyphs are held; the last one's are given back.
+    m_Pins.Swap(m_Spare);
+    m_Spare.Release();
 }
 
 float TextGenerator::GetPreferredWidth(const std::string& text, const TextGenerationSettings& settings) {
@@ -337,6 +340,7 @@ float TextGenerator::GetPreferredWidth(const std::string& text, const TextGenera
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     TextGenerator g;
+    g.m_MeasureOnly = true;
     g.Populate(text, s);
     return g.m_Width;
 }
@@ -345,6 +349,7 @@ float TextGenerator::GetPreferredHeight(const std::string& text, const TextGener
     TextGenerationSettings s = settings;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     TextGenerator g;
+    g.m_MeasureOnly = true;
     g.Populate(text, s);
     return g.m_Height;
 }

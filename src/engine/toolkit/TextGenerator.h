@@ -5,7 +5,11 @@
 // markup (when rich text is on): <b>, <i>, <color=#RRGGBBAA or name>, <size=N> with their
 // closing tags, and the placeholder <quad size=N width=W>, whose box sits on its first
 // character. An unknown tag is plain text. It wraps between words and between CJK
-// characters, aligns, and measures; the empty text is one line high.
+// characters, aligns, and measures; the empty text is one line high. Characters outside the
+// BMP are one glyph. It lays out by the fonts' advances and asks the atlas only for the glyphs
+// it draws, which it holds until the next layout or ReleaseGlyphs(): measuring, and lines the
+// rectangle cuts off, rasterise nothing. Right-to-left scripts are laid out left to right,
+// unshaped.
 #pragma once
 
 #include <memory>
@@ -71,8 +75,15 @@ public:
     float GetPreferredHeight(const std::string& text, const TextGenerationSettings& settings);
     float lastWidth() const { return m_Width; }
     float lastHeight() const { return m_Height; }
+    // Lets the atlas evict the glyphs of the last layout; its quads may then show others.
+    void ReleaseGlyphs() {
+        m_Pins.Release();
+        m_Spare.Release();
+    }
 
 private:
+    bool m_MeasureOnly = false;  // laid out for its size alone: no glyph is asked for
+    GlyphPins m_Pins, m_Spare;   // what the last layout draws; the next one's while it is built
     std::vector<UIVertex> m_Verts;
     std::vector<UILineInfo> m_Lines;
     std::vector<UICharInfo> m_Chars;

@@ -80,6 +80,10 @@ public:
     void OnDestroy() override;
 
 protected:
+    void ReleaseGlyphs() override {
+        m_TextGenerator.ReleaseGlyphs();
+        Pellor::Text::ReleaseGlyphs();
+    }
     void OnPopulateMesh(Pellor::VertexHelper& vh) override;
     // The glyph quads of the laid-out text as a stream of six vertices each.
     void VX_OnPopulateTextMesh(UIVertexStream& toFill);

@@ -11,6 +11,7 @@
 #include "binding/Convert.h"
 #include "binding/Registry.h"
 #include "binding/ScriptState.h"
+#include "engine/object/Component.h"
 #include "engine/object/Log.h"
 
 namespace Pellor::Script {
@@ -199,7 +200,14 @@ int Equal(lua_State* L) {
 int ToString(lua_State* L) {
     ObjectBox* b = Registry::ToBox(L, 1);
     Object* o = b ? Handles::Resolve(b->index, b->generation) : nullptr;
-    std::string s = o ? fmt::format("{0}: {1}", b->cls->name(), o->name()) : "null";
+    // A component goes by its object's name; a destroyed object says so.
+    std::string s = "null";
+    if (o) {
+        auto* c = dynamic_cast<Component*>(o);
+        s = fmt::format("{0}: {1}", b->cls->name(), c ? c->componentName() : o->name());
+    } else if (b) {
+        s = fmt::format("{0}: destroyed", b->cls->name());
+    }
     lua_pushlstring(L, s.data(), s.size());
     return 1;
 }

@@ -415,6 +415,44 @@ Value LuaArgs::ToValue(int i) { return i < Count() ? Script::ToValue(m_L, Index(
 void LuaArgs::Assign(int i, const Value& v) {
     if (i >= Count() || !lua_istable(m_L, Index(i + 1))) return;
     int t = Index(i + 1);
+    // A value type passed by reference (a velocity, a colour) is the caller's own value:
+    // it is updated field by field and keeps its metatable.
+    auto fields = [&](const char* const* names, const float* f, int n) {
+        for (int k = 0; k < n; ++k) {
+            lua_pushnumber(m_L, f[k]);
+            lua_setfield(m_L, t, names[k]);
+        }
+    };
+    switch (v.kind()) {
+        case Value::Kind::Vector2: {
+            Vector2 a = v.AsVector2();
+            return fields(kXYZW, &a.x, 2);
+        }
+        case Value::Kind::Vector3: {
+            Vector3 a = v.AsVector3();
+            return fields(kXYZW, &a.x, 3);
+        }
+        case Value::Kind::Vector4: {
+            Vector4 a = v.AsVector4();
+            return fields(kXYZW, &a.x, 4);
+        }
+        case Value::Kind::Quaternion: {
+            Quaternion a = v.AsQuaternion();
+            return fields(kXYZW, &a.x, 4);
+        }
+        case Value::Kind::Color: {
+            Color a = v.AsColor();
+            return fields(kRGBA, &a.r, 4);
+        }
+        case Value::Kind::Rect: {
+            Rect a = v.AsRect();
+            return fields(kRect, &a.x, 4);
+        }
+        case Value::Kind::List:
+            break;
+        default:
+            return;  // only a list is refilled
+    }
     // Empty the table, then fill it as an array.
     for (;;) {
         lua_pushnil(m_L);

@@ -30,7 +30,9 @@ LuaCallback::~LuaCallback() {
 bool LuaCallback::alive() const { return m_State && ScriptState::IsAlive(m_Serial); }
 
 void LuaCallback::Push(lua_State* L) const {
-    if (!alive() || m_State->L() != L)
+    // The function belongs to the interpreter, not to the thread that handed it over: any
+    // thread of the same interpreter (a coroutine) gets it back.
+    if (!alive() || ScriptState::FromLua(L) != m_State)
         lua_pushnil(L);
     else
         lua_rawgeti(L, LUA_REGISTRYINDEX, m_Fn);
@@ -49,10 +51,6 @@ Value LuaCallback::Call(std::span<const Value> args) {
     }
     lua_State* L = m_State->L();
     int top = lua_gettop(L);
-    lua_getglobal(L, "debug");
-    lua_getfield(L, -1, "traceback");
-    lua_remove(L, -2);
-    int handler = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_Fn);
     int n = 0;
     if (m_Self >= 0) {
@@ -63,8 +61,8 @@ Value LuaCallback::Call(std::span<const Value> args) {
         PushValue(L, v);
         ++n;
     }
-    if (lua_pcall(L, n, 1, handler) != 0) {
-        std::string msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "script error";
+    if (ScriptState::ProtectedCall(L, n, 1) != 0) {
+        std::string msg = ScriptState::ErrorText(L);
         lua_settop(L, top);
         throw ScriptError(msg);
     }

@@ -25,6 +25,14 @@ std::unordered_set<uint64_t> g_Live;
 std::atomic<uint64_t> g_NextSerial{1};
 std::mutex g_ReleaseMutex;
 
+// The message handler of protected calls: the message, then the traceback from the level
+// that raised it. A message that is no string is described first.
+int AddTraceback(lua_State* L) {
+    std::string msg = ScriptState::ErrorText(L, 1);
+    luaL_traceback(L, L, msg.c_str(), 1);
+    return 1;
+}
+
 int Panic(lua_State* L) {
     const char* msg = lua_tostring(L, -1);
     throw ScriptError(msg ? msg : "unprotected script error");
@@ -75,22 +83,50 @@ ScriptState* ScriptState::FromLua(lua_State* L) {
     return s;
 }
 
+std::string ScriptState::ErrorText(lua_State* L, int index) {
+    index = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
+        size_t n = 0;
+        const char* s = lua_tolstring(L, index, &n);
+        return std::string(s, n);
+    }
+    if (luaL_callmeta(L, index, "__tostring")) {
+        std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        if (!s.empty()) return s;
+    }
+    return fmt::format("(error object is a {0} value)", luaL_typename(L, index));
+}
+
+std::string ScriptState::CompileError(std::string_view code, const std::string& chunk) {
+    std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
+    if (!L) return "cannot make a script interpreter: out of memory";
+    std::string name = "@" + chunk;
+    if (luaL_loadbuffer(L.get(), code.data(), code.size(), name.c_str()) == 0) return {};
+    return ErrorText(L.get());
+}
+
+int ScriptState::ProtectedCall(lua_State* L, int nargs, int nresults) {
+    int fn = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, AddTraceback);
+    lua_insert(L, fn);
+    int r = lua_pcall(L, nargs, nresults, fn);
+    lua_remove(L, fn);
+    return r;
+}
+
 int ScriptState::LoadBuffer(std::string_view bytes, const std::string& chunk, int32_t key, int32_t offset) {
     std::string plain(bytes);
     uint8_t mask = static_cast<uint8_t>(offset & 0xFF);
     if (key != 0) mask ^= static_cast<uint8_t>(~key & 0xFF);
     if (mask != 0)
         for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ mask);
+    // The chunk's name is the file as the project names it, which every message and
+    // traceback line from it starts with.
     std::string name = "@" + chunk;
-    int top = lua_gettop(m_L);
     if (luaL_loadbuffer(m_L, plain.data(), plain.size(), name.c_str()) != 0) return 1;
-    if (lua_pcall(m_L, 0, LUA_MULTRET, 0) != 0) {
-        // Only the message stays.
-        lua_replace(m_L, top + 1);
-        lua_settop(m_L, top + 1);
-        return 1;
-    }
-    return 0;
+    // On failure only the message (with its traceback) stays, where the chunk was.
+    return ProtectedCall(m_L, 0, LUA_MULTRET) != 0 ? 1 : 0;
 }
 
 int ScriptState::LoadFile(const std::string& path, const std::string& chunk, int32_t key, int32_t offset) {
@@ -106,7 +142,7 @@ int ScriptState::LoadFile(const std::string& path, const std::string& chunk, int
 void ScriptState::Run(std::string_view code, const std::string& chunk) {
     int top = lua_gettop(m_L);
     if (luaL_loadbuffer(m_L, code.data(), code.size(), chunk.c_str()) != 0 || lua_pcall(m_L, 0, 0, 0) != 0) {
-        std::string msg = lua_tostring(m_L, -1) ? lua_tostring(m_L, -1) : "script error";
+        std::string msg = ErrorText(m_L);
         lua_settop(m_L, top);
         throw ScriptError(msg);
     }

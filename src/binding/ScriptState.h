@@ -51,6 +51,16 @@ public:
     // key's complement, as the packages are.
     int LoadFile(const std::string& path, const std::string& chunk, int32_t key, int32_t offset);
     int LoadBuffer(std::string_view bytes, const std::string& chunk, int32_t key, int32_t offset);
+    // A protected call of the function below `nargs` arguments on L's stack (any thread of an
+    // interpreter). On failure 1 is returned and the one value left in the function's place is
+    // the error text: the interpreter's message followed by the Lua traceback of where it was
+    // raised, so that whoever logs it names the file, the line and the calls that led there.
+    static int ProtectedCall(lua_State* L, int nargs, int nresults);
+    // The error text at `index` (a string, an object's tostring, or a word about its type).
+    static std::string ErrorText(lua_State* L, int index = -1);
+    // Compiles a script without running it, in an interpreter of its own: the interpreter's
+    // message ("CHUNK:LINE: ...") when it does not compile, else an empty text.
+    static std::string CompileError(std::string_view code, const std::string& chunk);
     // Runs text and throws a ScriptError with the interpreter's message on failure.
     void Run(std::string_view code, const std::string& chunk = "=run");
 

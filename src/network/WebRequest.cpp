@@ -122,9 +122,18 @@ void WebRequest::VX_InvokCallback(const std::shared_ptr<Shared>& shared, const D
 
 void WebRequest::Start(const std::shared_ptr<Shared>& shared, int id, Pellor::HttpRequest request) {
     std::weak_ptr<Shared> weak = shared;
-    auto transfer = Pellor::Web::Send(std::move(request), [weak, id](const Pellor::HttpResponse& response) {
+    // A POST connects and sends its body before the start returns: a request the server
+    // never took is a failed start, which the caller reports, and not a failed response.
+    const bool post = request.method == "POST";
+    request.sendBeforeReturn = post;
+    auto transfer = Pellor::Web::Send(std::move(request), [weak, id, post](const Pellor::HttpResponse& response) {
+        if (post && !response.sent) return;
         if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
     });
+    if (post && !transfer->sent()) {
+        const Pellor::HttpResponse& r = transfer->response();  // done, since not sent
+        throw std::runtime_error(r.error.empty() ? "the request was not sent" : r.error);
+    }
     // A transfer that has already ended took its entry with it; else the entry now counts
     // for the time-out walk.
     std::lock_guard lock(shared->handleLock);
@@ -144,9 +153,9 @@ bool WebRequest::VX_AsynRequest(int stype, const std::string& url, const std::st
         Start(m_Shared, id, std::move(request));
         return true;
     } catch (const std::exception& e) {
-        VX_RemoveAsyncHandle(*m_Shared, id);
+        bool listed = VX_RemoveAsyncHandle(*m_Shared, id).has_value();  // else cleared meanwhile
         Debugger::VX_Error(std::string("Http error<AsynRequest>:") + e.what());
-        VX_InvokCallback(m_Shared, callback, WebRequestRetcode::EXCEPTION_ON_REQUEST, std::nullopt);
+        if (listed) VX_InvokCallback(m_Shared, callback, WebRequestRetcode::EXCEPTION_ON_REQUEST, std::nullopt);
         return false;
     }
 }
@@ -234,9 +243,9 @@ bool WebRequest::VX_UploadFile(const std::string& url, const std::string& filePa
         Start(m_Shared, id, std::move(request));
         return true;
     } catch (const std::exception& e) {
-        VX_RemoveAsyncHandle(*m_Shared, id);
+        bool listed = VX_RemoveAsyncHandle(*m_Shared, id).has_value();  // else cleared meanwhile
         Debugger::VX_Error(std::string("Http error<UploadFile>:") + e.what());
-        if (callback) callback(WebRequestRetcode::EXCEPTION_ON_REQUEST, std::nullopt);
+        if (listed && callback) callback(WebRequestRetcode::EXCEPTION_ON_REQUEST, std::nullopt);
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "binding/ScriptState.h"
 #include "core/data/ConfigFile.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/util/GHelper.h"
@@ -169,7 +171,18 @@ Keys ReadKeys(const std::string& file, const Bytes& raw) {
     integer("ENC_KEY", k.encKey);
     integer("RES_BKEY", k.resBKey);
     std::string version = IniValue(c, "ASSET_VERSION");
-    if (version != kAbsent) k.assetVersion = Text::Trim(version);
+    if (version != kAbsent) {
+        // The install compares resource versions as whole 32-bit decimals.
+        std::string v = Text::Trim(version);
+        int32_t n = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (!v.empty() && (ec != std::errc() || end != v.data() + v.size()))
+            Refuse(
+                fmt::format("{0}: APP.ASSET_VERSION: \"{1}\" is not a whole 32-bit number, as the install "
+                            "compares resource versions",
+                            file, version));
+        k.assetVersion = v;
+    }
     return k;
 }
 
@@ -625,6 +638,13 @@ void Pack(const PackOptions& opt) {
                     fmt::format("{0}: not a script the host loads (Runtimes/Main.lua, Runtimes/Lua/**/*.lua)", file));
             CheckName(file, FileName(rel));
             resources.push_back({file, 2, file, ReadBytes(project / "Runtimes" / rel, file)});
+        }
+        // Every script compiles, or the game would stop at its load with the reason on no
+        // screen: the interpreter's message names the file and the line.
+        for (const ResourceFile& r : resources) {
+            std::string error = Pellor::Script::ScriptState::CompileError(
+                std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()), r.rel);
+            if (!error.empty()) Refuse(fmt::format("{0}: does not compile", error));
         }
     }
 

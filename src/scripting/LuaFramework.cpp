@@ -34,10 +34,7 @@ std::string WithoutExtension(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string ErrorText(lua_State* L) {
-    const char* s = lua_tostring(L, -1);
-    return s ? s : "script error";
-}
+std::string ErrorText(lua_State* L) { return ScriptState::ErrorText(L); }
 }  // namespace
 
 LuaFramework::~LuaFramework() { JoinLoader(); }
@@ -64,7 +61,7 @@ void LuaFramework::VX_LuaBaseStart() {
         if (!info)
             throw Pellor::ScriptError(
                 fmt::format("Can not get lua file[{0}] in AssetDataBase,Load file failed!", file));
-        if (!VX_DoFile(L, info->path, WithoutExtension(file))) {
+        if (!VX_DoFile(L, info->path, info->absName.empty() ? "Runtimes/" + file : info->absName)) {
             std::string e = ErrorText(L);
             lua_settop(L, top);
             throw Pellor::ScriptError(e);
@@ -215,7 +212,7 @@ void LuaFramework::VX_LoadLuaModulesFiles(std::vector<AssetDataBases::Info>& fil
         int module = lua_gettop(L);
         int before = lua_gettop(L);
         std::string chunk = WithoutExtension(f->name);
-        if (!VX_DoFile(L, f->path, chunk)) {
+        if (!VX_DoFile(L, f->path, f->absName)) {
             Debugger::VX_Error(fmt::format("Load Lua Error:{0}", ErrorText(L)));
         } else if (lua_gettop(L) > before) {
             lua_pushvalue(L, before + 1);
@@ -239,7 +236,7 @@ void LuaFramework::VX_CallLuaFunction(const std::string& method) {
         Debugger::VX_Warn(fmt::format("the script function {0} is missing", method));
         return;
     }
-    if (lua_pcall(L, 0, 0, 0) != 0) {
+    if (ScriptState::ProtectedCall(L, 0, 0) != 0) {
         std::string e = ErrorText(L);
         lua_settop(L, top);
         throw Pellor::ScriptError(e);
@@ -276,7 +273,7 @@ void LuaFramework::Call(const std::string& eventId, const Pellor::Value* first, 
                 Pellor::Script::PushValue(L, v);
                 ++n;
             }
-        if (lua_pcall(L, n, 0, 0) != 0) throw Pellor::ScriptError(ErrorText(L));
+        if (ScriptState::ProtectedCall(L, n, 0) != 0) throw Pellor::ScriptError(ErrorText(L));
     } catch (const std::exception& e) {
         Debugger::VX_Exception(e);
     }
@@ -382,7 +379,7 @@ static void Entry(lua_State* L, const char* name, std::initializer_list<double> 
         return;
     }
     for (double a : args) lua_pushnumber(L, a);
-    if (lua_pcall(L, static_cast<int>(args.size()), 0, 0) != 0) {
+    if (ScriptState::ProtectedCall(L, static_cast<int>(args.size()), 0) != 0) {
         std::string e = ErrorText(L);
         lua_settop(L, top);
         throw Pellor::ScriptError(e);

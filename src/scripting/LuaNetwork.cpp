@@ -336,9 +336,8 @@ void LuaNetwork::VX_Update(lua_State* L, int fn) {
         lua_pushnumber(L, p->retCode);
         lua_pushnumber(L, p->corCode);
         lua_pushnumber(L, id);
-        if (lua_pcall(L, 4, 0, 0) != 0) {
-            Debugger::VX_Exception(lua_tostring(L, -1) ? lua_tostring(L, -1) : "script error", "");
-        }
+        if (Pellor::Script::ScriptState::ProtectedCall(L, 4, 0) != 0)
+            Debugger::VX_Exception(Pellor::Script::ScriptState::ErrorText(L), "");
         lua_settop(L, top);
         m_TableCBytesBuffer.VX_Remove(id);
         p->VX_Release();

@@ -160,7 +160,7 @@ TEST_F(Binding, OneLuaValuePerObjectAndDestroyedObjectsAreErrorsNotCrashes) {
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
     e = Eval("g.count");
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
-    EXPECT_EQ(Eval("tostring(g)"), "null");
+    EXPECT_EQ(Eval("tostring(g)"), "Gadget: destroyed");
 }
 
 TEST_F(Binding, WrongArgumentsAreScriptErrors) {

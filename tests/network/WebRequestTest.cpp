@@ -4,6 +4,10 @@
 
 #include <fstream>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "NetTestSupport.h"
 #include "core/TestSupport.h"
 #include "engine/web/TestHttpServer.h"
@@ -127,6 +131,46 @@ TEST(WebRequestTest, PostsSendAsciiAndUploadsSendTheFile) {
     EXPECT_FALSE(web.VX_UploadFile(server.Url("/echo"), (dir.path() / "none").string(), "", 3000, reports.Callback()));
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2].code, WebRequestRetcode::FILE_NOT_EXIST);
+}
+
+// A loopback port that nothing listens on: one the system handed out and took back.
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(WebRequestTest, APostOrUploadTheServerNeverTakesFailsAtItsStart) {
+    TestSupport::TempFolder dir;
+    std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/echo";
+    WebRequest web;
+    Reports reports;
+    // The body goes out inside the pass that starts the request: by the pass's end the
+    // refused connection is a failed start, reported at the next frame update.
+    web.VX_AsynPostRequest(url, "a=1", "", 3000, reports.Callback());
+    web.VX_Update();
+    EXPECT_EQ(web.runningCount(), 0u) << "the failed start left nothing in flight";
+    Passes(web, [&] { return reports.size() > 0; });
+    NetTest::PumpFor(30);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, WebRequestRetcode::EXCEPTION_ON_REQUEST);
+    EXPECT_FALSE(reports[0].body);
+
+    // An upload tells its callback before the call returns.
+    std::string path = (dir.path() / "upload.bin").string();
+    std::ofstream(path, std::ios::binary) << "file";
+    EXPECT_FALSE(web.VX_UploadFile(url, path, "", 3000, reports.Callback()));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].code, WebRequestRetcode::EXCEPTION_ON_REQUEST);
+    NetTest::PumpFor(30);
+    EXPECT_EQ(reports.size(), 2u) << "and nothing more";
+    EXPECT_NE(Support::TagText("Error").find("Http error<UploadFile>:"), std::string::npos);
 }
 
 TEST(WebRequestTest, SynchronousFormsReadTheWholeBodyOrGiveNone) {

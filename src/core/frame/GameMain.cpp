@@ -108,12 +108,24 @@ Pellor::Routine GameMain::VX_CoGameStart() {
     co_await Step([] { return GlobalSettings::VX_InitExternInfo(); }, failed);
     if (!failed) co_await Step([] { return GlobalSettings::VX_InitGameConfigs(); }, failed);
     for (size_t i = 0; !failed && i < hooks().startSteps.size(); ++i) co_await Step(hooks().startSteps[i], failed);
+    // The managers' start calls (the scripts' "MainStart" among them) are the last step:
+    // one that fails ends start-up as any failed step does, so a reboot can follow.
+    if (!failed) {
+        try {
+            FrameHandle::VX_OnStart();
+        } catch (const std::exception& e) {
+            Debugger::VX_Exception(e);
+            failed = true;
+        } catch (...) {
+            Debugger::VX_Exception();
+            failed = true;
+        }
+    }
     if (failed) {
         Debugger::VX_Error("GameMain Start Failed");
         s_StartState = StartState::Failed;
         co_return;
     }
-    FrameHandle::VX_OnStart();
     MessageSystem::VX_GetInstance()->VX_Send(DefineEvent::E_MAIN_START);
     Debugger::VX_Log("GameMain Start Over");
     s_StartState = StartState::Started;

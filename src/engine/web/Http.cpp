@@ -85,6 +85,7 @@ struct WebWorker {
 
     static void Finish(WebTransfer& t, HttpResponse response) {
         t.m_Response = std::move(response);
+        t.m_Response.sent = t.sent();
         if (t.m_OnDone) {
             try {
                 t.m_OnDone(t.m_Response);
@@ -93,7 +94,11 @@ struct WebWorker {
             }
             t.m_OnDone = nullptr;
         }
-        t.m_Done.store(true, std::memory_order_release);
+        {
+            std::lock_guard lock(t.m_SentMutex);
+            t.m_Done.store(true, std::memory_order_release);
+        }
+        t.m_SentOrDone.notify_all();
     }
 
     static HttpResponse Failure(HttpResult result, std::string error) {
@@ -132,6 +137,7 @@ struct WebWorker {
         std::string_view line(data, n);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         HttpResponse& resp = r->transfer->m_Response;
+        r->transfer->MarkSent();  // an answer comes only to a request that went out
         if (line.starts_with("HTTP/")) {
             // A new response begins (after a redirect or an interim 1xx): only the last counts.
             resp.headers.clear();
@@ -147,8 +153,15 @@ struct WebWorker {
         return n;
     }
 
-    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
+    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
         auto* r = static_cast<Running*>(user);
+        // The request line and headers are out once their size is counted; the body once
+        // every byte of it is uploaded.
+        if (!r->transfer->sent() && ulnow >= ultotal) {
+            long requestSize = 0;
+            if (curl_easy_getinfo(r->easy, CURLINFO_REQUEST_SIZE, &requestSize) == CURLE_OK && requestSize > 0)
+                r->transfer->MarkSent();
+        }
         r->transfer->m_Expected.store(dltotal > 0 ? static_cast<int64_t>(dltotal) : -1, std::memory_order_relaxed);
         return r->transfer->m_CancelRequested.load(std::memory_order_relaxed) ? 1 : 0;
     }
@@ -210,6 +223,9 @@ struct WebWorker {
             std::string line = value.empty() ? name + ";" : name + ": " + value;
             r.headers = curl_slist_append(r.headers, line.c_str());
         }
+        // A request that must be out before Send() returns does not wait for the server's
+        // leave to send its body.
+        if (q.sendBeforeReturn) r.headers = curl_slist_append(r.headers, "Expect:");
         if (r.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
 
         if (curl_multi_add_handle(multi, e) != CURLM_OK) return "cannot start a transfer";
@@ -234,6 +250,7 @@ struct WebWorker {
         if (char* url = nullptr; curl_easy_getinfo(r.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
             resp.effectiveUrl = url;
         if (code == CURLE_OK) {
+            r.transfer->MarkSent();
             resp.result = HttpResult::Ok;
             resp.error.clear();
         } else {
@@ -329,6 +346,15 @@ struct WebWorker {
     }
 };
 
+void WebTransfer::MarkSent() {
+    if (m_Sent.load(std::memory_order_relaxed)) return;
+    {
+        std::lock_guard lock(m_SentMutex);
+        m_Sent.store(true, std::memory_order_release);
+    }
+    m_SentOrDone.notify_all();
+}
+
 void WebTransfer::Cancel() {
     m_CancelRequested.store(true, std::memory_order_relaxed);
     WebWorker& w = WebWorker::Get();
@@ -340,7 +366,14 @@ namespace Web {
 
 std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone,
                                   HttpBodySink sink) {
-    return WebWorker::Get().Submit(std::move(request), std::move(onDone), std::move(sink));
+    bool wait = request.sendBeforeReturn;
+    std::shared_ptr<WebTransfer> t = WebWorker::Get().Submit(std::move(request), std::move(onDone), std::move(sink));
+    if (wait) {
+        // Bounded by the transfer's own limits, which end it.
+        std::unique_lock lock(t->m_SentMutex);
+        t->m_SentOrDone.wait(lock, [&] { return t->sent() || t->IsDone(); });
+    }
+    return t;
 }
 
 void RunOnWorker(std::function<void()> task) {

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,10 @@ struct HttpRequest {
     // Seconds without a byte received before the transfer ends as TimedOut; 0: no limit.
     // Unlike `timeoutSeconds` it suits a long download.
     float stallSeconds = 0;
+    // Send() returns only once the request and its body have gone out to the server, or
+    // the transfer has ended without that (no connection): the caller learns at once
+    // whether the server took the request. The response still comes on the worker.
+    bool sendBeforeReturn = false;
 };
 
 struct HttpResponse;
@@ -59,7 +65,14 @@ struct HttpResponse {
     std::vector<uint8_t> body;
     std::string error;         // empty when result is Ok
     std::string effectiveUrl;  // after redirects
+    bool sent = false;         // the request and its body went out
 };
+
+class WebTransfer;
+namespace Web {
+std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {},
+                                  HttpBodySink sink = {});
+}
 
 // One transfer in flight. Shared between its caller and the worker; the response is the
 // caller's to read once IsDone() is true, and is never written again after that.
@@ -73,9 +86,16 @@ public:
     // Progress, readable from any thread while the transfer runs.
     int64_t bytesReceived() const { return m_Received.load(std::memory_order_relaxed); }
     int64_t bytesExpected() const { return m_Expected.load(std::memory_order_relaxed); }  // -1: unknown
+    // Whether the request and its body went out to the server (readable from any thread).
+    bool sent() const { return m_Sent.load(std::memory_order_acquire); }
 
 private:
     friend struct WebWorker;
+    friend std::shared_ptr<WebTransfer> Web::Send(HttpRequest, std::function<void(const HttpResponse&)>, HttpBodySink);
+    void MarkSent();
+    std::mutex m_SentMutex;
+    std::condition_variable m_SentOrDone;
+    std::atomic<bool> m_Sent{false};
     HttpRequest m_Request;
     HttpResponse m_Response;
     std::function<void(const HttpResponse&)> m_OnDone;
@@ -87,10 +107,9 @@ private:
 };
 
 namespace Web {
-// Hands the request to the worker. `onDone`, when given, runs on the worker thread after
-// the response is complete and before IsDone() turns true; it must not block.
-std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {},
-                                  HttpBodySink sink = {});
+// Hands the request to the worker (declared above). `onDone`, when given, runs on the
+// worker thread after the response is complete and before IsDone() turns true; it must not
+// block. With `sendBeforeReturn` the call waits until the request has gone out.
 // Runs a short task on the worker thread, between transfers (local file reads).
 void RunOnWorker(std::function<void()> task);
 // Cancels whatever is in flight, runs the tasks still queued, and joins the worker.

@@ -18,6 +18,9 @@ void PerformActionManager::PerformPlayNode::Clear() {
     param.clear();
     clip.reset();
     listed = false;
+    // A record taken from the pool is a new one: a handler that stops its own record and
+    // plays another gets one that this pass still steps.
+    pass = 0;
 }
 
 TStack<PerformActionManager::NodePtr>& PerformActionManager::Pool() {

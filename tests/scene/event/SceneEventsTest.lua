@@ -84,6 +84,27 @@ case("handlers may stop, clear and play inside the tick", function()
   expect(pa.actionCount, 0)
 end)
 
+case("a handler that stops its own play and starts another sees the new one stepped in the same tick", function()
+  take()
+  local first, second
+  on_event = function(name, uid, value, param, event)
+    if name ~= "E_PERFORM_ACTION_CLIP" then return end
+    heard[#heard + 1] = { event, uid == first and "first" or "second", pa.tickTimes }
+    if uid == first and event == "handover" then
+      pa:Stop(first)
+      second = pa:Play("relay", 3, "")
+    end
+  end
+  first = pa:Play("relay", 0, "")
+  wait_for(function() return second ~= nil and pa.actionCount == 0 end, 60, "both plays")
+  on_event = listen
+  local got = heard
+  heard = {}
+  local tick = got[1] and got[1][3]
+  expect(got, { { "handover", "first", tick }, { "handover", "second", tick }, { "after handover", "second", tick } },
+    "the new play, in the stopped one's recycled record, reports in the same tick")
+end)
+
 -- ---- rays ---------------------------------------------------------------------------------------
 
 case("a ray reflects between two walls at the exact points", function()

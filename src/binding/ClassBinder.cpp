@@ -125,7 +125,10 @@ int CallMethod(lua_State* L) {
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
     } catch (...) {
-        t_Error = ov->className + "." + ov->name + ": unknown failure";
+        // A script error raised inside the call (an argument's __index, a callback run
+        // unprotected) unwinds as the interpreter's own exception: it carries the script's
+        // message and must travel on for the interpreter to stay sound.
+        throw;
     }
     return Raise(L);
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "binding/LuaCallback.h"
@@ -227,8 +228,29 @@ void PushValue(lua_State* L, const Value& v) {
     }
 }
 
-Value ToValue(lua_State* L, int index, int depth) {
+namespace {
+
+// What one conversion may produce: a table holding itself (directly or further down) is
+// refused, since copying it as a tree doubles at every level; and tables that share parts
+// (2,000 references to one long string) are bounded by what the copy would weigh.
+constexpr size_t kMaxConversionBytes = size_t{32} << 20;
+constexpr size_t kValueWeight = sizeof(Value);
+
+struct Walk {
+    std::vector<const void*> open;  // the tables being converted, outermost first
+    size_t bytes = 0;
+    void Spend(size_t n) {
+        bytes += n;
+        if (bytes > kMaxConversionBytes)
+            throw ScriptError(fmt::format("the value is too large to pass (over {0} MB)", kMaxConversionBytes >> 20));
+    }
+};
+
+Value ConvertTable(lua_State* L, int index, int depth, Walk& walk);
+
+Value Convert(lua_State* L, int index, int depth, Walk& walk) {
     index = Absolute(L, index);
+    walk.Spend(kValueWeight);
     switch (lua_type(L, index)) {
         case LUA_TBOOLEAN:
             return Value(static_cast<bool>(lua_toboolean(L, index)));
@@ -240,6 +262,7 @@ Value ToValue(lua_State* L, int index, int depth) {
         case LUA_TSTRING: {
             size_t n = 0;
             const char* s = lua_tolstring(L, index, &n);
+            walk.Spend(n);
             return Value(std::string(s, n));
         }
         case LUA_TTABLE: {
@@ -266,43 +289,14 @@ Value ToValue(lua_State* L, int index, int depth) {
                 default:
                     break;
             }
-            if (depth >= 32) return Value();  // deeper (or cyclic) tables are cut
-            size_t n = lua_objlen(L, index);
-            // An array when its keys are exactly 1..n.
-            size_t keys = 0;
-            lua_pushnil(L);
-            while (lua_next(L, index)) {
-                ++keys;
-                lua_pop(L, 1);
-            }
-            if (n > 0 && keys == n) {
-                ValueList l;
-                l.reserve(n);
-                for (size_t i = 1; i <= n; ++i) {
-                    lua_rawgeti(L, index, static_cast<int>(i));
-                    l.push_back(ToValue(L, -1, depth + 1));
-                    lua_pop(L, 1);
-                }
-                return Value(std::move(l));
-            }
-            ValueTable t;
-            lua_pushnil(L);
-            while (lua_next(L, index)) {
-                std::string key;
-                if (lua_type(L, -2) == LUA_TSTRING) {
-                    size_t kn = 0;
-                    const char* k = lua_tolstring(L, -2, &kn);
-                    key.assign(k, kn);
-                } else if (lua_type(L, -2) == LUA_TNUMBER) {
-                    key = ToText(lua_tonumber(L, -2));
-                } else {
-                    lua_pop(L, 1);
-                    continue;
-                }
-                t.emplace_back(std::move(key), ToValue(L, -1, depth + 1));
-                lua_pop(L, 1);
-            }
-            return Value(std::move(t));
+            if (depth >= 32) return Value();  // deeper tables are cut
+            const void* self = lua_topointer(L, index);
+            if (std::find(walk.open.begin(), walk.open.end(), self) != walk.open.end())
+                throw ScriptError("the value holds itself (a table inside itself cannot be passed)");
+            walk.open.push_back(self);
+            Value out = ConvertTable(L, index, depth, walk);
+            walk.open.pop_back();
+            return out;
         }
         case LUA_TUSERDATA: {
             if (ObjectBox* b = Registry::ToOwnBox(L, index)) {
@@ -316,6 +310,59 @@ Value ToValue(lua_State* L, int index, int depth) {
             return Value(std::shared_ptr<Boxed>(std::make_shared<LuaCallback>(L, index, 0)));
         default:
             return Value();
+    }
+}
+
+Value ConvertTable(lua_State* L, int index, int depth, Walk& walk) {
+    size_t n = lua_objlen(L, index);
+    // An array when its keys are exactly 1..n.
+    size_t keys = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        ++keys;
+        lua_pop(L, 1);
+    }
+    if (n > 0 && keys == n) {
+        ValueList l;
+        l.reserve(n);
+        for (size_t i = 1; i <= n; ++i) {
+            lua_rawgeti(L, index, static_cast<int>(i));
+            l.push_back(Convert(L, -1, depth + 1, walk));
+            lua_pop(L, 1);
+        }
+        return Value(std::move(l));
+    }
+    ValueTable t;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        std::string key;
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            size_t kn = 0;
+            const char* k = lua_tolstring(L, -2, &kn);
+            key.assign(k, kn);
+        } else if (lua_type(L, -2) == LUA_TNUMBER) {
+            key = ToText(lua_tonumber(L, -2));
+        } else {
+            lua_pop(L, 1);
+            continue;
+        }
+        walk.Spend(key.size());
+        t.emplace_back(std::move(key), Convert(L, -1, depth + 1, walk));
+        lua_pop(L, 1);
+    }
+    return Value(std::move(t));
+}
+
+}  // namespace
+
+Value ToValue(lua_State* L, int index, int depth) {
+    Walk walk;
+    int top = lua_gettop(L);
+    try {
+        return Convert(L, index, depth, walk);
+    } catch (const ScriptError&) {
+        lua_settop(L, top);
+        throw;
     }
 }
 
@@ -453,11 +500,12 @@ void LuaArgs::Assign(int i, const Value& v) {
         default:
             return;  // only a list is refilled
     }
-    // Empty the table, then fill it as an array.
-    for (;;) {
-        lua_pushnil(m_L);
-        if (!lua_next(m_L, t)) break;
+    // Empty the table in one walk (clearing a field the walk stands on is allowed), then fill
+    // it as an array.
+    lua_pushnil(m_L);
+    while (lua_next(m_L, t)) {
         lua_pop(m_L, 1);
+        lua_pushvalue(m_L, -1);
         lua_pushnil(m_L);
         lua_rawset(m_L, t);
     }

@@ -32,6 +32,7 @@
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/Model.h"
+#include "engine/assets/OrderedJson.h"
 #include "engine/assets/PackageManifest.h"
 #include "engine/assets/PackageStream.h"
 #include "engine/assets/PackageWriter.h"
@@ -316,7 +317,8 @@ public:
             std::vector<Pellor::Component*> groups;
             root->GetComponentsInChildren(UIUpdateGroup::StaticClass(), true, groups);
             if (groups.empty()) continue;
-            auto json = nlohmann::ordered_json::parse(a.bytes.begin(), a.bytes.end());
+            auto json = Pellor::ParseOrderedJson(
+                std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()));
             for (Pellor::Component* c : groups) {
                 auto* group = static_cast<UIUpdateGroup*>(c);
                 std::vector<Pellor::Ref<Pellor::Object>> list;

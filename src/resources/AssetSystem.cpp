@@ -35,6 +35,7 @@ bool AssetSystem::ContainsAny(const std::string& name, const std::vector<std::st
 }
 
 void AssetSystem::VX_OnAwake() {
+    if (!VX_FirstAwake()) return;
     AssetDataBases::VX_LoadAssetInfoFormAssetTable(GlobalPath::RawPath() + "assettable.asset");
 }
 

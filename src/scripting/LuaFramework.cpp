@@ -348,6 +348,7 @@ void LuaFramework::VX_OnEventDipCollision(const MessageArgs& args) {
 }
 
 void LuaFramework::VX_OnAwake() {
+    if (!VX_FirstAwake()) return;
     MessageSystem* bus = MessageSystem::VX_GetInstance();
     auto on = [this, bus](int eventId, void (LuaFramework::*forward)(const MessageArgs&)) {
         bus->VX_AddListener(eventId, [this, forward](const MessageArgs& a) { (this->*forward)(a); });

@@ -384,7 +384,7 @@ int32_t UpgradeFiles::ApplyPackage(const std::string& archive, const std::string
             return RET_HASH_MISMATCH;
         }
     }
-    int32_t r = VX_install_patch_zip(archive);
+    int32_t r = VX_install_patch_zip(archive, version);
     if (r != 0) return r;
     // Everything the version vouches for is on disk before the version says so.
     if (!Durable::SyncFileSystem(PersistentDir())) {
@@ -399,7 +399,17 @@ int32_t UpgradeFiles::ApplyPackage(const std::string& archive, const std::string
     return 0;
 }
 
-int32_t UpgradeFiles::VX_install_patch_zip(const std::string& ZipFilePath) {
+namespace {
+// A list that stopped on one of these can never apply, however often it is tried again: a
+// file to patch that is not there, a payload missing from the archive, a patch for another
+// source. Cut off or failing to write, it can (and is then finished at the next start).
+bool ListCannotApply(int32_t r) {
+    return r == -201 || r == -202 || r == -203 || r == NKCore::kBadPatch || r == NKCore::kSourceMismatch ||
+           r == NKCore::kResultMismatch || r == NKCore::kTooLarge;
+}
+}  // namespace
+
+int32_t UpgradeFiles::VX_install_patch_zip(const std::string& ZipFilePath, const std::string& version) {
     VX_logInfo(fmt::format("install_patch_zip -- begin install zipfile : {0}", ZipFilePath));
     if (!IsFile(ZipFilePath)) {
         VX_logError(fmt::format("install_unzip -- zip file{0} not exist! ", ZipFilePath));
@@ -432,7 +442,7 @@ int32_t UpgradeFiles::VX_install_patch_zip(const std::string& ZipFilePath) {
     // From here on the persistent folder changes: the archive stays until the version is
     // written, and the record says which package to finish should this be cut off.
     if (!IsFile(PendingPath())) {
-        std::string record = FileNameOf(ZipFilePath) + "\n";
+        std::string record = FileNameOf(ZipFilePath) + "\n" + version + "\n";
         if (!Durable::WriteFile(PendingPath(), record)) {
             VX_logError("Cannot write the record of the package being applied");
             return RET_APPLY_FAILED;
@@ -440,7 +450,15 @@ int32_t UpgradeFiles::VX_install_patch_zip(const std::string& ZipFilePath) {
     }
     VX_logInfo("Start Patching Files");
     r = VX_handlepatchfile(CacheDir(), root, list);
-    if (r != 0) return RET_APPLY_FAILED;
+    if (r != 0) {
+        // Kept, it would be replayed at every start before the server is asked, and the
+        // package that mends it never fetched: the archive and the record go.
+        if (ListCannotApply(r)) {
+            VX_logError(fmt::format("The list of {0} cannot apply: the package is dropped", FileNameOf(ZipFilePath)));
+            VX_ClearCache();
+        }
+        return RET_APPLY_FAILED;
+    }
     VX_logInfo("install_patch_zip -- install game thread end");
     return 0;
 }
@@ -601,7 +619,12 @@ int32_t UpgradeFiles::VX_thread_finishpending() {
     m_UseDownloadProgress = false;
     m_CurProgress = 1.0f;
     VX_SetUpgradeInfo("Updating");
-    std::string zip = Text::Trim(ReadText(PendingPath()));
+    // The record: the archive's name, then the version its package line gave.
+    const std::string record = ReadText(PendingPath());
+    const size_t cut = record.find('\n');
+    std::string zip = Text::Trim(record.substr(0, cut));
+    std::string version =
+        cut == std::string::npos ? std::string() : Text::Trim(record.substr(cut + 1, record.find('\n', cut + 1) - cut - 1));
     std::string archive = CacheDir() + "/" + zip;
     if (zip.empty() || zip.find('/') != std::string::npos || !IsFile(archive)) {
         // Nothing left to finish from: the record alone means nothing was applied yet.
@@ -609,12 +632,14 @@ int32_t UpgradeFiles::VX_thread_finishpending() {
         VX_DropPending();
         return 0;
     }
-    // The version it leads to is the one the archive's list names on its first line.
-    int32_t r = VX_install_patch_zip(archive);
+    int32_t r = VX_install_patch_zip(archive, version);
     if (r != 0) return r;
-    std::string list = ReadText(UnpackDir() + "/" + kVersionFile);
-    if (Text::StartsWith(list, "\xEF\xBB\xBF")) list.erase(0, 3);
-    std::string version = Text::Trim(list.substr(0, list.find('\n')));
+    if (version.empty()) {
+        // A record written before it held the version: the list's first line is all there is.
+        std::string list = ReadText(UnpackDir() + "/" + kVersionFile);
+        if (Text::StartsWith(list, "\xEF\xBB\xBF")) list.erase(0, 3);
+        version = Text::Trim(list.substr(0, list.find('\n')));
+    }
     if (!Durable::SyncFileSystem(PersistentDir())) return RET_APPLY_FAILED;
     if (version.empty() || !VX_WriteLocalVersion(version)) return RET_VERSION_WRITE;
     VX_ClearCache();

@@ -58,7 +58,9 @@ public:
     Pellor::Routine VX_IUpgrade(std::function<int32_t()> job, std::function<void(bool)> callback);
     int32_t VX_thread_updatefile(std::vector<UpgradeFileInfo> list);
     int32_t VX_downloadzipfile(const std::string& url, const std::string& savefilepath);
-    int32_t VX_install_patch_zip(const std::string& ZipFilePath);
+    // `version` is the package line's, kept in the record of a package being applied so that
+    // finishing it at the next start writes that version.
+    int32_t VX_install_patch_zip(const std::string& ZipFilePath, const std::string& version = {});
     static int32_t VX_wrapdicFilePatch(const std::string& path, PatchList& dicFilePatch);
     int32_t VX_handlepatchfile(const std::string& cachefolderPath, const std::string& filefolderPath,
                                const PatchList& dicUpdatePatch);

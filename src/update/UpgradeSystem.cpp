@@ -257,6 +257,7 @@ void UpgradeSystem::StartRoutine(Pellor::Routine r) { Pellor::Routines::Start(Ga
 // ---- lifecycle ----------------------------------------------------------------------------
 
 void UpgradeSystem::VX_OnAwake() {
+    if (!VX_FirstAwake()) return;
     if (!m_UpgradeView && s_MakeView) m_UpgradeView = s_MakeView();
     MessageSystem* bus = MessageSystem::VX_GetInstance();
     bus->VX_AddListener(DefineEvent::E_MAIN_PRE_START, [this](const MessageArgs& m) { VX_EventGameMainPreStart(m); });

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "archive/DurableFile.h"
 #include "core/log/Debugger.h"
 #include "core/util/Text.h"
 #include "engine/object/Component.h"
@@ -36,6 +40,35 @@ int64_t ContentLength(const Pellor::HttpHeaders& headers) {
     std::string t = Text::Trim(*v);
     if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::stoll(t);
+}
+
+// The validator of a partial file's first response, kept beside it so that a resume after a
+// kill still has it: a strong ETag, else Last-Modified. Sent as If-Range, it makes a server
+// whose file has changed since answer with the whole new file instead of splicing its tail
+// onto the old head.
+std::string ValidatorPath(const std::string& file) { return file + ".validator"; }
+
+std::string ReadValidator(const std::string& file) {
+    std::ifstream in(ValidatorPath(file), std::ios::binary);
+    std::string v((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    v = Text::Trim(v);
+    // One header value, nothing that could end the header or add another.
+    if (v.size() > 256 || v.find_first_of("\r\n") != std::string::npos) return {};
+    return v;
+}
+
+// After the answer to a request that sent no usable range: the validator of the file now
+// being written from its start.
+void KeepValidator(const std::string& file, const Pellor::HttpHeaders& headers, bool ranged) {
+    if (ranged) return;
+    std::string v;
+    if (const std::string* etag = Header(headers, "ETag"); etag && !Text::StartsWith(Text::Trim(*etag), "W/"))
+        v = Text::Trim(*etag);
+    else if (const std::string* modified = Header(headers, "Last-Modified"))
+        v = Text::Trim(*modified);
+    std::error_code ec;
+    if (v.empty() || v.find_first_of("\r\n") != std::string::npos || !Durable::WriteFile(ValidatorPath(file), v))
+        std::filesystem::remove(ValidatorPath(file), ec);
 }
 
 int64_t NowMs() {
@@ -102,6 +135,7 @@ int32_t WebDownload::Prepare(bool isCont, int& fd, Pellor::HttpRequest& req) {
     if (isCont && m_CurrentLength > 0) {
         req.rangeFrom = m_CurrentLength;
         m_RangeSent = true;
+        if (std::string v = ReadValidator(path); !v.empty()) req.headers.emplace_back("If-Range", std::move(v));
     }
     return 0;
 }
@@ -127,6 +161,7 @@ int32_t WebDownload::VX_SyncDownLoad(bool isCont, const std::atomic<bool>* abort
             m_CurrentLength = 0;
             if (::ftruncate(fd, 0) != 0) writeFailed = true;
         }
+        KeepValidator(path, head.headers, ranged);
         int64_t cl = ContentLength(head.headers);
         m_Length = cl < 0 ? -1 : cl + (ranged ? resumedAt : 0);
         VX_DebugLog(fmt::format("total count is : {0}", m_Length.load()));
@@ -365,6 +400,7 @@ Pellor::Routine WebDownload::VX_BeginDownLoad(Pellor::Behaviour* Parent, bool is
             co_return;
         }
     }
+    KeepValidator(savedFile(), head->headers, ranged);
     int64_t cl = ContentLength(head->headers);
     m_Length = cl < 0 ? -1 : cl + (ranged ? resumedAt : 0);
     VX_DebugLog(fmt::format("total count is : {0}", m_Length.load()));

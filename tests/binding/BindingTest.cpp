@@ -34,6 +34,10 @@ public:
     static void SetTotal(int t) { s_Total = t; }
     static int Square(int x) { return x * x; }
     Gadget* Self() { return this; }
+    // Any value, and an output list of n entries.
+    Value kept;
+    void Keep(Value v) { kept = std::move(v); }
+    void Fill(int n, std::vector<int>& out) { out.assign(static_cast<size_t>(std::max(n, 0)), 7); }
     // A query the binding may call in its compiled way.
     mutable int queries = 0;
     float Scaled(float k) const {
@@ -58,6 +62,8 @@ void Gadget::Describe(Class<Gadget>& c) {
         .Method<&Gadget::Hit>("Hit")
         .Method<&Gadget::SetHandler>("SetHandler")
         .Method<&Gadget::Self>("Self")
+        .Method<&Gadget::Keep>("Keep")
+        .Method<&Gadget::Fill>("Fill")
         .Method<&Gadget::Square>("Square")
         .Method<&Gadget::Scaled>("Scaled")
         .Property<&Gadget::Total, &Gadget::SetTotal>("Total");
@@ -189,6 +195,48 @@ TEST_F(Binding, WrongArgumentsAreScriptErrors) {
     EXPECT_EQ(gadget->count, 2147483647);
     gadget->count = 0;
     EXPECT_EQ(Eval("g:Add(0/0)"), "0");
+}
+
+// Values a script builds that must not turn into unbounded work on the way in.
+TEST_F(Binding, SelfHoldingAndOversizedValuesAreScriptErrors) {
+    struct Case {
+        const char* code;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"local t = {} t[1], t[2] = t, t g:Keep(t)", "holds itself"},
+        {"local t = {a = {}} t.a.b = t g:Keep(t)", "holds itself"},
+        {"local t = {} t.x = {t} g:Keep({t})", "holds itself"},
+        // No cycle, but 2,000 references to one 1 MB string would copy to 2 GB.
+        {"local s = string.rep('x', 2^20) local t = {} for i = 1, 2000 do t[i] = s end g:Keep(t)", "too large"},
+        // Shared, not cyclic, doubling at each of 30 levels: 2^30 values as a tree.
+        {"local t = {} for i = 1, 30 do t = {t, t} end g:Keep(t)", "too large"},
+    };
+    for (const Case& c : cases) {
+        std::string e = Eval(std::string("(function() ") + c.code + " end)()");
+        EXPECT_NE(e.find(c.contains), std::string::npos) << c.code << " gave " << e;
+        EXPECT_EQ(lua_gettop(state->L()), 0) << c.code;
+    }
+    // What is merely shared or deep still passes.
+    EXPECT_EQ(Eval("(function() local s = {x = 1} g:Keep({s, s, {s}}) end)()"), "");
+    EXPECT_EQ(gadget->kept.AsList().size(), 3u);
+    EXPECT_EQ(Eval("(function() g:Keep(string.rep('y', 2^20)) end)()"), "");
+}
+
+// An output list is emptied in one walk: a hundred thousand entries are quick to replace.
+TEST_F(Binding, AnOutputListIsReplacedWhole) {
+    EXPECT_EQ(Eval("(function() local t = {} for i = 1, 100000 do t[i] = i end t.extra = true g:Fill(3, t) "
+                   "return #t .. ' ' .. tostring(t.extra) .. ' ' .. t[3] .. ' ' .. tostring(t[4]) end)()"),
+              "3 nil 7 nil");
+    EXPECT_EQ(Eval("(function() local t = {1, 2} g:Fill(100000, t) return #t end)()"), "100000");
+}
+
+// A script error raised while the binding reads an argument is the script's own.
+TEST_F(Binding, AnArgumentWhoseIndexRaisesGivesTheScriptsMessage) {
+    std::string e = Eval("(function() g:Twice(setmetatable({}, {__index = function() error('my own words') end})) end)()");
+    EXPECT_NE(e.find("my own words"), std::string::npos) << e;
+    EXPECT_EQ(e.find("unknown failure"), std::string::npos) << e;
+    EXPECT_EQ(Eval("g:Add(1) - g:Add(0)"), "0") << "the interpreter goes on as usual";
 }
 
 TEST_F(Binding, CallbacksCallBackAndGoInertWithTheirInterpreter) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/frame/FrameHandle.h"
+#include "core/util/GHelper.h"
 #include "engine/assets/BuiltinResources.h"
 #include "engine/object/Scene.h"
 #include "resources/AssetDataBases.h"
@@ -213,3 +214,23 @@ TEST_F(Assets, BuiltinResourcesComeBackAsCopiesOnlyWhenTheyAreSceneObjects) {
 }
 
 }  // namespace
+
+// The engine wakes the manager once; a script that calls its OnAwake again (it is a member
+// scripts can reach) must not put the shipped asset table back over the installed one.
+TEST_F(Assets, AScriptsSecondAwakeLeavesTheInstalledTableAlone) {
+    // The shipped table names a package the installed folder does not have.
+    std::string table = "1;ghost;BundleAssets/ghost\n";
+    std::vector<uint8_t> bytes(table.begin(), table.end());
+    GHelper::VX_BytesKey(bytes, static_cast<uint32_t>(GlobalSettings::ConfigEncBKey()));
+    TestSupport::WriteFile(s_Root / "shipped" / "assettable.asset", std::string(bytes.begin(), bytes.end()));
+    TestSupport::WriteFile(s_Root / "shipped" / "ghost", "x");
+    a->VX_OnAwake();  // the engine's wake-up, whenever it came
+    Start();
+    ASSERT_TRUE(a->VX_LoadObjectImage("hero@lan"));
+    a->VX_ClearAll(false);
+    a->VX_OnAwake();  // a script's
+    EXPECT_TRUE(a->VX_LoadObjectImage("hero@lan")) << ErrorText();
+    EXPECT_FALSE(AssetDataBases::VX_GetAssetInfo("ghost"));
+    std::filesystem::remove(s_Root / "shipped" / "assettable.asset");
+    std::filesystem::remove(s_Root / "shipped" / "ghost");
+}

@@ -44,7 +44,10 @@ public:
             << "pid " << (work / "nginx.pid").string() << ";\n"
             << "error_log " << (work / "error.log").string() << ";\n"
             << "events { worker_connections 64; }\n"
-            << "http { access_log " << (work / "access.log").string() << ";\n"
+            // Each request with its status and the range headers it sent ("-" when none).
+            << "http { log_format record '$remote_addr [$time_local] \"$request\" $status $body_bytes_sent "
+               "range=\"$http_range\" if_range=\"$http_if_range\"';\n"
+            << " access_log " << (work / "access.log").string() << " record;\n"
             << " client_body_temp_path " << work.string() << ";\n"
             << " proxy_temp_path " << work.string() << ";\n"
             << " fastcgi_temp_path " << work.string() << ";\n"

@@ -191,14 +191,14 @@ protected:
         return s;
     }
     // The package to version 101: adds, deletes and patches.
-    std::string MakePackage(const std::string& extraLine = "") {
+    std::string MakePackage(const std::string& extraLine = "", const std::string& listVersion = "101") {
         WriteFile(tmp.path() / "old", Big(0));
         WriteFile(tmp.path() / "new", Big(1));
         EXPECT_EQ(
             NKCore::NKFileDiff((tmp.path() / "old").c_str(), (tmp.path() / "new").c_str(), (tmp.path() / "p").c_str()),
             0);
         MakeZip(www / "res-101.zip", {{"res_version.txt",
-                                       "101\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
+                                       listVersion + "\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
                                        "M\tBundleAssets#big.patch\n" +
                                            extraLine},
                                       {"Runtimes#Lua#main.lua", "print('new')"},
@@ -316,12 +316,35 @@ TEST_F(PackageJob, FailuresKeepTheInstalledVersion) {
     UpgradeFileInfo down = Package("");
     down.url = "http://127.0.0.1:" + std::to_string(TestSupport::FreeLoopbackPort()) + "/res-101.zip";
     EXPECT_EQ(files.VX_thread_updatefile({down}), WebDownload::RET_NO_ANSWER);
-    // A target the list would modify is gone: the package fails and its archive stays.
-    fs::remove(data / "BundleAssets/big");
-    EXPECT_EQ(files.VX_thread_updatefile({Package("")}), UpgradeFiles::RET_APPLY_FAILED);
-    EXPECT_EQ(Read(data / "res_version.txt"), "100");
-    EXPECT_TRUE(files.VX_HasPending());
-    EXPECT_TRUE(fs::exists(data / "Cache/res-101.zip"));
+}
+
+// A list that can never apply (a file to patch that is not there, a payload the archive
+// lacks, a patch for another file) leaves no record to replay: the next start asks the server
+// again, and a mended package it then offers is applied.
+TEST_F(PackageJob, AListThatCannotApplyIsDroppedAndTheMendedPackageIsFetched) {
+    for (std::string line : {"", "M\tRuntimes#Lua#keep.lua.patch\n", "M\tRuntimes#Lua#gone.lua.patch\n"}) {
+        WriteFile(data / "res_version.txt", "100");
+        WriteFile(data / "BundleAssets/big", Big(0));
+        WriteFile(data / "Runtimes/Lua/old.lua", "old");
+        WriteFile(data / "Runtimes/Lua/gone.lua", "gone");
+        if (line.empty()) fs::remove(data / "BundleAssets/big");  // the file to patch is missing
+        MakePackage(line);
+        if (line.find("keep") != std::string::npos)  // a patch made for another file
+            MakeZip(www / "res-101.zip", {{"res_version.txt", "101\n" + line},
+                                          {"Runtimes#Lua#keep.lua.patch", Read(tmp.path() / "p")}});
+        EXPECT_EQ(files.VX_thread_updatefile({Package("")}), UpgradeFiles::RET_APPLY_FAILED) << line;
+        EXPECT_EQ(Read(data / "res_version.txt"), "100") << line;
+        EXPECT_FALSE(files.VX_HasPending()) << line;
+        EXPECT_FALSE(fs::exists(data / "Cache/res-101.zip")) << line;
+    }
+    // The server mends the package; the next attempt downloads it and applies it.
+    WriteFile(data / "BundleAssets/big", Big(0));
+    fs::remove(data / "Runtimes/Lua/gone.lua");
+    std::string sha = MakePackage();
+    const size_t before = server->log().size();
+    EXPECT_EQ(files.VX_thread_updatefile({Package(sha)}), 0);
+    EXPECT_NE(server->log().substr(before).find("GET /res-101.zip"), std::string::npos);
+    ExpectApplied();
 }
 
 TEST_F(PackageJob, APackageCutOffWhileBeingAppliedIsFinishedFromItsArchive) {
@@ -336,6 +359,71 @@ TEST_F(PackageJob, APackageCutOffWhileBeingAppliedIsFinishedFromItsArchive) {
     EXPECT_EQ(files.VX_thread_finishpending(), 0);
     ExpectApplied();
     EXPECT_FALSE(files.VX_HasPending());
+}
+
+// A list that stops on a write error keeps its archive and its record, which holds the
+// package line's version; finishing it at the next start writes that version, while the
+// list's first line (here 999) is only logged.
+TEST_F(PackageJob, FinishingAPackageWritesItsLinesVersionNotItsListsFirstLine) {
+    MakePackage();  // its patch, for the list below
+    // The added file cannot take the place of a folder that is not empty: a write error.
+    WriteFile(data / "Runtimes/Lua/busy/inside", "x");
+    MakeZip(www / "res-101.zip", {{"res_version.txt", "999\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
+                                                      "M\tBundleAssets#big.patch\nA\tRuntimes#Lua#busy\n"},
+                                  {"Runtimes#Lua#main.lua", "print('new')"},
+                                  {"BundleAssets#big.patch", Read(tmp.path() / "p")},
+                                  {"Runtimes#Lua#busy", "now a file"}});
+    EXPECT_EQ(files.VX_thread_updatefile({Package("")}), UpgradeFiles::RET_APPLY_FAILED);
+    ASSERT_TRUE(files.VX_HasPending());
+    EXPECT_EQ(Read(data / "Cache/pending.txt"), "res-101.zip\n101\n");
+    EXPECT_EQ(Read(data / "res_version.txt"), "100");
+    fs::remove_all(data / "Runtimes/Lua/busy");  // the next start, the folder gone
+    EXPECT_EQ(files.VX_thread_finishpending(), 0);
+    EXPECT_EQ(Read(data / "Runtimes/Lua/busy"), "now a file");
+    ExpectApplied();
+}
+
+// A download resumed after a kill asks for the rest only if the file is still the one it
+// began: when the server has replaced it meanwhile, the whole new file comes, not a splice.
+TEST_F(PackageJob, AResumedDownloadOfAReplacedPackageGetsTheNewOneWhole) {
+    MakePackage();
+    {
+        WebDownload first;  // the first response, whose validator the partial file keeps
+        first.VX_download(server->url() + "/res-101.zip", (data / "Cache").string(), false);
+        fs::create_directories(data / "Cache");
+        ASSERT_EQ(first.VX_SyncDownLoad(false), 0);
+    }
+    std::string old = Read(data / "Cache/res-101.zip");
+    WriteFile(data / "Cache/res-101.zip", old.substr(0, old.size() / 2));  // as a kill leaves it
+    // The server's package is replaced by another of the same version.
+    std::string sha = MakePackage("D\tRuntimes#Lua#nothing.lua\n");
+    fs::last_write_time(www / "res-101.zip", fs::last_write_time(www / "res-101.zip") + std::chrono::hours(1));
+    const size_t before = server->log().size();
+    EXPECT_EQ(files.VX_thread_updatefile({Package(sha)}), 0);
+    ExpectApplied();
+    std::string log = server->log().substr(before);
+    size_t at = log.find("range=\"bytes=");
+    ASSERT_NE(at, std::string::npos) << "the resume asked for the rest: " << log;
+    std::string resumed = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(resumed.find("if_range=\"-\""), std::string::npos) << "with If-Range: " << resumed;
+    EXPECT_NE(log.find("\" 200 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\" 206 "), std::string::npos) << log;
+    // Unchanged on the server, the same resume is a range.
+    std::string whole = Read(www / "res-101.zip");
+    WriteFile(data / "res_version.txt", "100");
+    WriteFile(data / "BundleAssets/big", Big(0));
+    WriteFile(data / "Runtimes/Lua/old.lua", "old");
+    {
+        WebDownload first;
+        first.VX_download(server->url() + "/res-101.zip", (data / "Cache").string(), false);
+        fs::create_directories(data / "Cache");
+        ASSERT_EQ(first.VX_SyncDownLoad(false), 0);
+    }
+    WriteFile(data / "Cache/res-101.zip", whole.substr(0, whole.size() / 2));
+    const size_t again = server->log().size();
+    EXPECT_EQ(files.VX_thread_updatefile({Package(sha)}), 0);
+    EXPECT_NE(server->log().substr(again).find("\" 206 "), std::string::npos) << server->log().substr(again);
+    ExpectApplied();
 }
 
 TEST_F(PackageJob, AHostileListTouchesNothing) {

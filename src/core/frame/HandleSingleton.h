@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "core/frame/Lifecycle.h"
 #include "engine/object/Object.h"
@@ -32,8 +33,12 @@ protected:
     HandleSingleton() = default;
     // Runs once, after the instance's members are set up and before it is handed out.
     virtual void OnInstanced() {}
+    // True at the first call only. The registry wakes a manager once; a script may call its
+    // OnAwake again, which then does what a second wake-up from the registry would: nothing.
+    bool VX_FirstAwake() { return !std::exchange(m_Awoken, true); }
 
 private:
+    bool m_Awoken = false;
     static inline std::atomic<T*> s_Instance{nullptr};
     static inline std::mutex s_LockHelper;
 };
@@ -55,6 +60,7 @@ public:
     }
 
 private:
+    bool m_Awoken = false;
     static inline std::atomic<T*> s_Instance{nullptr};
     static inline std::mutex s_LockHelper;
 };

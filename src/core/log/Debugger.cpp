@@ -15,6 +15,8 @@
 namespace Varnix {
 
 Debugger::Debugger() : m_Loger(MAX_LOGGER_RECORD) {
+    // An error raised every frame is one line a second, with its count.
+    m_Loger.VX_FoldRepeats(TAG_ERROR);
     static constexpr int kSequence[] = {VARNIX_UNLOCK_SEQUENCE};
     static_assert(sizeof(kSequence) / sizeof(kSequence[0]) == 16, "the unlock sequence has sixteen codes");
     for (int i = 0; i < 16; ++i) UnlockPassSqueue[i] = kSequence[i];
@@ -124,7 +126,10 @@ void Debugger::VX_OnAwake() {
 
 void Debugger::OnApplicationQuit() { m_Loger.Dispose(); }
 
-void Debugger::VX_OnUpdate() { VX_UpdateUnLockDebugger(); }
+void Debugger::VX_OnUpdate() {
+    m_Loger.VX_FlushRepeats();
+    VX_UpdateUnLockDebugger();
+}
 
 void Debugger::OnGUI() {
     // With the console off the GUI pass does nothing at all.

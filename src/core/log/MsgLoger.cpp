@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/time/GTime.h"
 
@@ -12,6 +13,14 @@ namespace {
 // The logger whose outputs this thread is calling; lines logged from inside an output are
 // buffered but not handed to the outputs again.
 thread_local const MsgLoger* t_InOutput = nullptr;
+
+// How many distinct messages the folding remembers, and how much of one its count line quotes.
+constexpr size_t kRememberedMessages = 64;
+constexpr size_t kFoldedTextLength = 300;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 void MsgLoger::TagMessage::VX_Clip(int length) {
@@ -22,6 +31,58 @@ void MsgLoger::TagMessage::VX_Clip(int length) {
 }
 
 void MsgLoger::VX_Log(std::string_view tag, std::string_view message) {
+    if (!m_FoldTags.empty()) {
+        std::lock_guard lock(m_Lock);
+        if (std::find(m_FoldTags.begin(), m_FoldTags.end(), tag) != m_FoldTags.end() &&
+            Fold(tag, message, clock ? clock() : SteadySeconds()))
+            return;
+    }
+    Write(tag, message);
+}
+
+void MsgLoger::VX_FoldRepeats(std::string_view tag) {
+    std::lock_guard lock(m_Lock);
+    if (std::find(m_FoldTags.begin(), m_FoldTags.end(), tag) == m_FoldTags.end()) m_FoldTags.emplace_back(tag);
+}
+
+// True when the message is a repeat, counted instead of logged.
+bool MsgLoger::Fold(std::string_view tag, std::string_view message, double now) {
+    auto it = std::find_if(m_Repeats.rbegin(), m_Repeats.rend(),
+                           [&](const Repeat& r) { return r.message == message && r.tag == tag; });
+    if (it == m_Repeats.rend()) {
+        if (m_Repeats.size() >= kRememberedMessages) {
+            ReportRepeat(m_Repeats.front(), now);
+            m_Repeats.erase(m_Repeats.begin());
+        }
+        m_Repeats.push_back({std::string(tag), std::string(message), now, 0});
+        return false;
+    }
+    ++it->pending;
+    // A folded repeat still counts as one of the tag's lines.
+    if (auto tm = m_DicTagMessages.find(tag); tm != m_DicTagMessages.end()) tm->second.AddCount();
+    if (now - it->reported >= kFoldSeconds) ReportRepeat(*it, now);
+    return true;
+}
+
+void MsgLoger::ReportRepeat(Repeat& r, double now) {
+    if (r.pending == 0) return;
+    std::string_view first(r.message);
+    first = first.substr(0, std::min(first.find('\n'), kFoldedTextLength));
+    std::string line = fmt::format("{0} (repeated {1} times)", first, r.pending);
+    r.pending = 0;
+    r.reported = now;
+    Write(r.tag, line, false);  // the repeats it reports were counted as they came
+}
+
+void MsgLoger::VX_FlushRepeats() {
+    std::lock_guard lock(m_Lock);
+    if (m_Repeats.empty()) return;
+    double now = clock ? clock() : SteadySeconds();
+    for (Repeat& r : m_Repeats)
+        if (r.pending > 0 && now - r.reported >= kFoldSeconds) ReportRepeat(r, now);
+}
+
+void MsgLoger::Write(std::string_view tag, std::string_view message, bool counts) {
     std::string line = fmt::format("[{0}][{1}]:{2}\n", GTime::VX_GetLongTimeString(), tag, message);
     std::lock_guard lock(m_Lock);
     auto it = m_DicTagMessages.find(tag);
@@ -31,7 +92,7 @@ void MsgLoger::VX_Log(std::string_view tag, std::string_view message) {
     }
     TagMessage& tm = it->second;
     tm.VX_Append(line);
-    tm.AddCount();
+    if (counts) tm.AddCount();
     if (tm.VX_GetLenght() > m_BufferSize) tm.VX_Clip(m_BufferSize / 2);
     if (t_InOutput == this) return;
     t_InOutput = this;
@@ -70,6 +131,8 @@ void MsgLoger::VX_ClearTagMessage(std::string_view tag) {
     std::lock_guard lock(m_Lock);
     auto it = m_DicTagMessages.find(tag);
     if (it != m_DicTagMessages.end()) it->second.VX_Clear();
+    // Once the tag is emptied, the next occurrence of a message is logged whole again.
+    std::erase_if(m_Repeats, [&](const Repeat& r) { return r.tag == tag; });
 }
 
 void MsgLoger::VX_ClearMessage() {
@@ -77,6 +140,7 @@ void MsgLoger::VX_ClearMessage() {
     for (auto& [k, v] : m_DicTagMessages) v.VX_Clear();
     m_DicTagMessages.clear();
     m_ListTags.clear();
+    m_Repeats.clear();
 }
 
 std::vector<std::string> MsgLoger::Tags() {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -238,9 +239,13 @@ std::shared_ptr<Pellor::Texture2D> GlobalSettings::CaptureCamera(Pellor::Camera*
     std::shared_ptr<Pellor::RenderTexture> oldActive = Pellor::RenderTexture::active();
     camera->setTargetTexture(target);
     Pellor::Graphics::RenderCamera(*camera);
-    // Truncated, saturating: a script may pass NaN or huge sizes.
-    auto picture =
-        std::make_shared<Pellor::Texture2D>(Pellor::Mathf::ToInt(rect.width), Pellor::Mathf::ToInt(rect.height));
+    // The picture is no larger than the screen it is read from (and so within the texture
+    // size limit): a script may pass NaN or huge sizes, and what lies off the screen would
+    // only be transparent black.
+    auto side = [](float v, int limit) {
+        return std::clamp(Pellor::Mathf::ToInt(v), 1, std::clamp(limit, 1, Pellor::Texture::kMaxSize));
+    };
+    auto picture = std::make_shared<Pellor::Texture2D>(side(rect.width, width), side(rect.height, height));
     Pellor::RenderTexture::setActive(target);
     picture->ReadPixels(rect, 0, 0);
     camera->setTargetTexture(oldTarget);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/OrderedJson.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/object/AuthoredEvent.h"
@@ -470,7 +471,7 @@ namespace JsonAsset {
 std::shared_ptr<const JsonDocument> Parse(std::span<const uint8_t> bytes, std::string& error) {
     auto doc = std::make_shared<JsonDocument>();
     try {
-        doc->json = Json::parse(bytes.begin(), bytes.end());
+        doc->json = ParseOrderedJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } catch (const std::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "core/log/Debugger.h"
 #include "core/message/MessageSystem.h"
 #include "core/time/GTime.h"
@@ -113,7 +115,8 @@ void PerformActionManager::VX_Report(const PerformPlayNode& node, const ClipEven
 }
 
 void PerformActionManager::VX_OnSyncUpdate() {
-    ++m_TickTimes;
+    // Saturating: a script may set the count to the largest value.
+    if (m_TickTimes < std::numeric_limits<int>::max()) ++m_TickTimes;
     const float dt = GTime::RunDeltaTime();
     // Each record is stepped once a pass, marked with the pass's number, so a handler that
     // plays, stops or clears cannot make the walk skip or repeat one; a record it adds is

@@ -150,3 +150,41 @@ TEST(Debugger, ProtocolSamplesAndRecordsNeedTheSwitch) {
 }
 
 }  // namespace
+
+// An error raised every frame: logged whole once, then one line with a count each second.
+TEST(Logger, RepeatsOfOneErrorAreFoldedIntoACountOnceASecond) {
+    MsgLoger log(1 << 20);
+    double now = 100;
+    log.clock = [&] { return now; };
+    log.VX_FoldRepeats("Error");
+    Capture out;
+    log.VX_AddWriter(&out);
+    const std::string broken = "Main.lua:3: attempt to call a nil value\nStack:\n\tMainUpdate";
+    for (int frame = 0; frame < 600; ++frame, now += 1.0 / 60) {  // ten seconds
+        log.VX_Log("Error", broken);
+        log.VX_FlushRepeats();
+    }
+    log.VX_Log("Error", "another place");
+    log.VX_Log("Log", "an ordinary line");
+    log.VX_Log("Log", "an ordinary line");
+    now += 2;
+    log.VX_FlushRepeats();  // the last second's count
+    int whole = 0, countLines = 0, counted = 0, other = 0, ordinary = 0;
+    for (const std::string& l : out.lines) {
+        whole += l.find(broken) != std::string::npos;
+        other += l.find("another place") != std::string::npos;
+        ordinary += l.find("an ordinary line") != std::string::npos;
+        if (size_t at = l.find("attempt to call a nil value (repeated "); at != std::string::npos) {
+            EXPECT_EQ(l.find("Stack:"), std::string::npos) << "a count is one line: " << l;
+            counted += std::stoi(l.substr(at + 38));
+            ++countLines;
+        }
+    }
+    EXPECT_EQ(whole, 1) << "the first is logged whole, and only the first";
+    EXPECT_EQ(counted, 599) << "every repeat is counted";
+    EXPECT_GE(countLines, 9);
+    EXPECT_LE(countLines, 11) << "at most one a second";
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(ordinary, 2) << "only the folded tag is folded";
+    log.VX_RemoveWriter(&out);
+}

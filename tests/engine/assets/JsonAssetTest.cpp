@@ -231,6 +231,24 @@ TEST_F(JsonAssetTest, RectanglesArePlacedFromTheirAuthoredValues) {
     EXPECT_EQ(badge->anchoredPosition(), Vector2(-10, -5));
 }
 
+// An object's keys are read in time linear in their number, in their written order; a key
+// written twice keeps its first place and its last value.
+TEST_F(JsonAssetTest, AnObjectOfManyKeysIsReadInOrder) {
+    const int n = 200000;
+    std::string json = R"({"name": "big", "components": [{"type": "TplProbe", "extra": {"twice": 1, )";
+    for (int i = 0; i < n; ++i) json += "\"k" + std::to_string(n - i) + "\": " + std::to_string(i) + ", ";
+    json += R"("twice": 2}}]})";
+    auto t = LoadTemplate(json);
+    ASSERT_NE(t, nullptr);
+    const ValueTable& extra = t->root()->GetComponent<TplProbe>()->extra.AsTable();
+    ASSERT_EQ(extra.size(), static_cast<size_t>(n) + 1);
+    EXPECT_EQ(extra[0].first, "twice");
+    EXPECT_EQ(extra[0].second.AsInt(), 2);
+    EXPECT_EQ(extra[1].first, "k" + std::to_string(n));
+    EXPECT_EQ(extra[n].first, "k1");
+    EXPECT_EQ(extra[n].second.AsInt(), n - 1);
+}
+
 TEST_F(JsonAssetTest, NestingIsBounded) {
     std::string deep;
     for (int i = 0; i < 300; ++i) deep += R"({"children": [)";

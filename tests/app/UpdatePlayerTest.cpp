@@ -228,7 +228,9 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     // About a megabyte that does not compress: the download takes a few seconds.
     std::mt19937 rng(7);
     std::string blob = "return [[";
-    for (int i = 0; i < 1200000; ++i) blob += static_cast<char>('A' + rng() % 52);
+    // Letters only: a stray "]]" would end the string and the script would not compile.
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < 1200000; ++i) blob += kLetters[rng() % 52];
     WriteFile(p2 / "Runtimes/Lua/work/blob.lua", blob + "]]\n");
     fs::path v1 = Pack(p1), v2 = Pack(p2);
     Patch(v1, v2);

@@ -132,8 +132,7 @@ std::string DefaultDataFolder(const std::string& app) {
 // A project folder (what `varnix pack` reads) rather than the application folder it writes.
 bool IsProjectFolder(const fs::path& dir) {
     std::error_code ec;
-    return !fs::is_directory(dir / "shipped", ec) &&
-           (fs::is_regular_file(dir / "settings.ini", ec) || fs::is_regular_file(dir / "Runtimes" / "Main.lua", ec));
+    return fs::is_regular_file(dir / "settings.ini", ec) || fs::is_regular_file(dir / "Runtimes" / "Main.lua", ec);
 }
 
 struct Run {
@@ -218,11 +217,19 @@ int RunPlayer(const PlayerOptions& opt) {
         std::fprintf(stderr, "varnix run: %s: no such application folder\n", opt.app.c_str());
         return 2;
     }
-    if (IsProjectFolder(opt.app)) {
-        std::fprintf(stderr,
-                     "varnix run: %s is a project folder, not an application folder; pack it first: "
-                     "varnix pack %s -o APP, then varnix run APP\n",
-                     opt.app.c_str(), opt.app.c_str());
+    // Every application folder has its shipped settings; without them the start-up could only
+    // fail to install, and headless it would wait on that for ever.
+    if (std::error_code ec; !fs::is_directory(fs::path(opt.app) / "shipped", ec)) {
+        if (IsProjectFolder(opt.app))
+            std::fprintf(stderr,
+                         "varnix run: %s is a project folder, not an application folder; pack it first: "
+                         "varnix pack %s -o APP, then varnix run APP\n",
+                         opt.app.c_str(), opt.app.c_str());
+        else
+            std::fprintf(stderr,
+                         "varnix run: %s is no application folder: it has no shipped/ (varnix pack PROJECT -o APP "
+                         "writes one)\n",
+                         opt.app.c_str());
         return 2;
     }
     std::string data = opt.data.empty() ? DefaultDataFolder(opt.app) : opt.data;

@@ -127,7 +127,8 @@ void WriteProject(const fs::path& project, const std::string& word) {
 }
 
 // `varnix run` on the project folder, as a new user types it before packing: it says what the
-// folder is and what to run instead, and exits at once (headless or not).
+// folder is and what to run instead, and exits at once (headless or not). So for a folder with
+// no shipped settings at all.
 TEST_F(Player, RunOnAProjectFolderNamesPackAndExits) {
     WriteProject(dir / "game", "hello");
     for (bool headless : {true, false}) {
@@ -139,6 +140,12 @@ TEST_F(Player, RunOnAProjectFolderNamesPackAndExits) {
         EXPECT_NE(err.find("is a project folder, not an application folder"), std::string::npos) << err;
         EXPECT_NE(err.find("varnix pack " + (dir / "game").string() + " -o APP"), std::string::npos) << err;
     }
+    // A folder that is neither: said so too, not an install error to wait on.
+    fs::create_directories(dir / "empty");
+    Child empty = Start({"run", (dir / "empty").string(), "--headless", "--data", (dir / "data").string()}, dir);
+    EXPECT_EQ(empty.Wait(), 2);
+    EXPECT_NE(empty.Read(empty.err).find("is no application folder: it has no shipped/"), std::string::npos)
+        << empty.Read(empty.err);
 }
 
 // Two games packed to x/app and y/app, played without --data: each installs into a data

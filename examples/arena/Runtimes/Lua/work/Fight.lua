@@ -96,7 +96,7 @@ function Fight.OnHit(arrow, obj, point)
   if not Lua.work.Heroes.Hit(obj, 25) then return end
   Varnix.FXManager.GetInstance():Play("efx_arena_hit", point or obj.transform.position)
   Varnix.AudioManager.GetInstance():Play("snd_click")
-  Lua.work.Floats.Hit(25)
+  Lua.work.Floats.Hit(25, obj.transform.position)
   if Fight.running and Lua.work.Heroes.Alive() == 0 then
     Fight.running = false
     Lua.work.Heroes.Chase(false)

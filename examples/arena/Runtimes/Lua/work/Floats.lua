@@ -1,4 +1,4 @@
--- Floating damage numbers: each hit shows its damage at the group's origin and pushes the
+-- Floating damage numbers: each hit shows its damage over the struck monster and pushes the
 -- earlier numbers up; the group gives each number back to the item pool after a while.
 local Floats = {}
 
@@ -18,10 +18,16 @@ local function Group()
   return group
 end
 
-function Floats.Hit(damage)
+-- `at`, if given, is where in the world the hit was: the numbers rise from over it.
+function Floats.Hit(damage, at)
   local g = Group()
-  local item = Varnix.UIManager.GetInstance():CreateItem("ui_item_damage")
+  local ui = Varnix.UIManager.GetInstance()
+  local item = ui:CreateItem("ui_item_damage")
   if not g or not item then return end
+  if at then
+    local p = ui:GetPosInRoot(ui:WorldToScreen(at + Vector3(0, 1, 0)))
+    g.transform.anchoredPosition = Vector2(p.x, p.y)
+  end
   item.lb_num = "-" .. tostring(damage)
   g:AddFloat(item)
   print("arena: damage " .. tostring(damage))

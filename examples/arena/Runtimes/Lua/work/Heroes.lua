@@ -4,8 +4,8 @@
 -- life; the last one down ends the fight.
 local Heroes = { blocks = 0, monsters = {} }
 
--- The heroes the heroes page offers: the knight walks steadily, the mage quicker.
-local KINDS = { Knight = { speed = 1.5 }, Mage = { speed = 2.4 } }
+-- The heroes the heroes page offers: the knight walks steadily, the mage quicker, in violet.
+local KINDS = { Knight = { speed = 1.5, tint = Color(1, 1, 1, 1) }, Mage = { speed = 2.4, tint = Color(0.75, 0.6, 1.3, 1) } }
 Heroes.kind = "Knight"
 local TILES = { Knight = Color(0.75, 0.75, 0.8, 1), Mage = Color(0.45, 0.3, 0.7, 1) }
 
@@ -55,13 +55,18 @@ function Heroes.Stage(map)
     Heroes.Spawn()
 end
 
--- The heroes page's tiles: the hero fights as `name` from now on, at its pace, with its
--- name over its head.
+-- The heroes page's tiles: the hero fights as `name` from now on, at its pace and in its
+-- colours, with its name over its head.
 function Heroes.Pick(name)
     local kind = KINDS[name]
     if not kind then return end
     Heroes.kind = name
-    if Heroes.hero then Heroes.hero.motion.speedMove = kind.speed end
+    if Heroes.hero then
+        Heroes.hero.motion.speedMove = kind.speed
+        Heroes.hero.render:SetColor("_Color", kind.tint)
+    end
+    local shown = Lua.work.HeroPreview.hero
+    if shown and not shown.isReleased then shown.render:SetColor("_Color", kind.tint) end
     Heroes.ShowPicked(Heroes.page)
     print("arena: the hero is the " .. name)
 end

@@ -35,7 +35,8 @@ local constructors = {
 -- for the named constructor's delegate; then waits until each callback has run. Options:
 -- `result`, what the callback returns; `load`, the callback waits for a background load, which
 -- finishes on the package worker (game time stands almost still meanwhile, so that headless
--- frames cannot outrun it into the idle unload); `after`, run with the arguments of each callback.
+-- frames cannot outrun it into the idle unload); `frames`, how long to wait at most; `after`,
+-- run with the arguments of each callback.
 local function from_coroutines(constructor, start, options)
   options = options or {}
   for _, way in ipairs({ "a plain function", constructor }) do
@@ -57,7 +58,7 @@ local function from_coroutines(constructor, start, options)
     expect(coroutine.status(co), "dead", way .. ": the coroutine ended")
     local scale = Varnix.GTime.TimeScale
     if options.load then Varnix.GTime.TimeScale = 0.001 end
-    local waited, err = pcall(wait_for, function() return calls > 0 end, options.load and 20000 or 240,
+    local waited, err = pcall(wait_for, function() return calls > 0 end, options.frames or (options.load and 20000 or 240),
       "the callback given as " .. way)
     Varnix.GTime.TimeScale = scale
     if not waited then fail(err) end
@@ -122,6 +123,22 @@ case("a countdown and the update check call back", function()
   from_coroutines("DelegateVoid", function(cb) clock:SetAsTimer(1, "", cb) end)
   from_coroutines("DelegateBoolMethod", function(cb) Varnix.GlobalSettings.RequestCheckUpgrade(cb) end,
     { load = true })
+end)
+
+case("HTTP requests call back, a failed start too", function()
+  -- The network thread starts it in its own time: headless frames may pass meanwhile.
+  from_coroutines("Action", function(cb) CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, cb) end, { frames = 20000 })
+end)
+
+case("a delegate bound to a table, made inside a coroutine, is called on it", function()
+  local coin, owner = part("coin"), { n = 0 }
+  coroutine.wrap(function()
+    local d = Varnix.DelegateVoid(function(self) self.n = self.n + 1 end, owner)
+    expect_true(d ~= nil, "made")
+    mm:AddScale(coin, Vector3(1, 1, 1), Vector3(2, 2, 2), 0.05, true, d)
+    CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, Varnix.DelegateVoid(function(self) self.n = self.n + 10 end, owner))
+  end)()
+  wait_for(function() return owner.n == 11 end, 20000, "both calls on the table")
 end)
 
 -- ---- values by reference, objects as text ---------------------------------------------------

@@ -35,8 +35,8 @@ local constructors = {
 -- for the named constructor's delegate; then waits until each callback has run. Options:
 -- `result`, what the callback returns; `load`, the callback waits for a background load, which
 -- finishes on the package worker (game time stands almost still meanwhile, so that headless
--- frames cannot outrun it into the idle unload); `frames`, how long to wait at most; `after`,
--- run with the arguments of each callback.
+-- frames cannot outrun it into the idle unload); `network`, the callback waits for the network
+-- thread; `after`, run with the arguments of each callback.
 local function from_coroutines(constructor, start, options)
   options = options or {}
   for _, way in ipairs({ "a plain function", constructor }) do
@@ -58,10 +58,16 @@ local function from_coroutines(constructor, start, options)
     expect(coroutine.status(co), "dead", way .. ": the coroutine ended")
     local scale = Varnix.GTime.TimeScale
     if options.load then Varnix.GTime.TimeScale = 0.001 end
-    local waited, err = pcall(wait_for, function() return calls > 0 end, options.frames or (options.load and 20000 or 240),
-      "the callback given as " .. way)
+    -- Work on other threads takes real time, however fast headless frames go: those waits
+    -- are bounded by the clock.
+    local threaded, since = options.load or options.network, os.time()
+    local waited, err = pcall(wait_for, function()
+      if threaded and os.time() - since > 60 then return "timed out" end
+      return calls > 0
+    end, threaded and 1e9 or 240, "the callback given as " .. way)
     Varnix.GTime.TimeScale = scale
     if not waited then fail(err) end
+    if calls == 0 then fail("timed out waiting for the callback given as " .. way) end
     if options.after then options.after(args) end
   end
 end
@@ -127,7 +133,7 @@ end)
 
 case("HTTP requests call back, a failed start too", function()
   -- The network thread starts it in its own time: headless frames may pass meanwhile.
-  from_coroutines("Action", function(cb) CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, cb) end, { frames = 20000 })
+  from_coroutines("Action", function(cb) CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, cb) end, { network = true })
 end)
 
 case("a delegate bound to a table, made inside a coroutine, is called on it", function()
@@ -138,7 +144,9 @@ case("a delegate bound to a table, made inside a coroutine, is called on it", fu
     mm:AddScale(coin, Vector3(1, 1, 1), Vector3(2, 2, 2), 0.05, true, d)
     CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, Varnix.DelegateVoid(function(self) self.n = self.n + 10 end, owner))
   end)()
-  wait_for(function() return owner.n == 11 end, 20000, "both calls on the table")
+  local since = os.time()
+  wait_for(function() return owner.n == 11 or os.time() - since > 60 end, 1e9)
+  expect(owner.n, 11, "both calls on the table")
 end)
 
 -- ---- values by reference, objects as text ---------------------------------------------------

@@ -114,7 +114,7 @@ case("a view shown later calls back", function()
 end)
 
 case("a recycling list repositions through its callback", function()
-  local rgrid, lines = view_of("ui_test_layout").rgrid, 0
+  local rgrid, lines = view_of("ui_test_list").rgrid, 0
   from_coroutines("DelegateUIResposition", function(cb)
     rgrid:RegisterUIRespositon(cb)
     rgrid:Clear()
@@ -125,7 +125,7 @@ case("a recycling list repositions through its callback", function()
 end)
 
 case("a countdown and the update check call back", function()
-  local clock = view_of("ui_test_controls").ck_count
+  local clock = view_of("ui_test_clock").ck_count
   from_coroutines("DelegateVoid", function(cb) clock:SetAsTimer(1, "", cb) end)
   from_coroutines("DelegateBoolMethod", function(cb) Varnix.GlobalSettings.RequestCheckUpgrade(cb) end,
     { load = true })

@@ -465,9 +465,11 @@ void LuaArgs::Assign(int i, const Value& v) {
     // A value type passed by reference (a velocity, a colour) is the caller's own value:
     // it is updated field by field and keeps its metatable.
     auto fields = [&](const char* const* names, const float* f, int n) {
+        // Raw sets: no metamethod of the caller's table runs inside the host's call.
         for (int k = 0; k < n; ++k) {
+            lua_pushstring(m_L, names[k]);
             lua_pushnumber(m_L, f[k]);
-            lua_setfield(m_L, t, names[k]);
+            lua_rawset(m_L, t);
         }
     };
     switch (v.kind()) {
@@ -495,6 +497,14 @@ void LuaArgs::Assign(int i, const Value& v) {
             Rect a = v.AsRect();
             return fields(kRect, &a.x, 4);
         }
+        case Value::Kind::Table:
+            // A record: its fields, each by name.
+            for (const auto& [k, e] : v.AsTable()) {
+                lua_pushlstring(m_L, k.data(), k.size());
+                Script::PushValue(m_L, e);
+                lua_rawset(m_L, t);
+            }
+            return;
         case Value::Kind::List:
             break;
         default:

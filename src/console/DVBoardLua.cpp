@@ -40,9 +40,8 @@ std::string DVBoardLua::VX_GetLuaGInfo() {
     std::string text;
     lua_getglobal(L, "TraceGlobal");
     if (lua_isfunction(L, -1)) {
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            const char* why = lua_tostring(L, -1);
-            Debugger::VX_Exception(fmt::format("TraceGlobal: {0}", why ? why : "error"), "");
+        if (Pellor::Script::ScriptState::ProtectedCall(L, 0, 1) != 0) {
+            Debugger::VX_Exception(fmt::format("TraceGlobal: {0}", Pellor::Script::ScriptState::ErrorText(L)), "");
         } else if (size_t n = 0; const char* s = lua_tolstring(L, -1, &n)) {
             text.assign(s, n);
         } else if (lua_isboolean(L, -1)) {
@@ -96,9 +95,8 @@ void DVBoardLua::VX_DebugEvent() {
     }
     if (found) {
         lua_pushboolean(L, 1);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            const char* why = lua_tostring(L, -1);
-            Debugger::VX_Exception(fmt::format("debug_event: {0}", why ? why : "error"), "");
+        if (Pellor::Script::ScriptState::ProtectedCall(L, 1, 0) != 0) {
+            Debugger::VX_Exception(fmt::format("debug_event: {0}", Pellor::Script::ScriptState::ErrorText(L)), "");
         }
     }
     lua_settop(L, top);

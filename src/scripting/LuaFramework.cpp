@@ -46,9 +46,9 @@ void LuaFramework::JoinLoader() {
     m_Loader.join();
 }
 
-bool LuaFramework::VX_DoFile(lua_State* L, const std::string& filePath, const std::string& fileName) {
+bool LuaFramework::VX_DoFile(lua_State* L, const std::string& filePath, const std::string& chunkName) {
     int offset = GlobalSettings::IsAppCheck() && GlobalSettings::IsRawAsset() ? GlobalSettings::ResBKey() : 0;
-    return m_Luastate->LoadFile(filePath, fileName, GlobalSettings::EncBKey(), offset) == 0;
+    return m_Luastate->LoadFile(filePath, chunkName, GlobalSettings::EncBKey(), offset) == 0;
 }
 
 void LuaFramework::VX_LuaBaseStart() {

@@ -62,7 +62,9 @@ public:
     void VX_HandleLuaEvent(const MessageArgs& args);
     void VX_HandleLuaEvent(const std::string& eventId, const MessageArgs& args);
     void VX_LuaGC();
-    bool VX_DoFile(lua_State* L, const std::string& filePath, const std::string& fileName);
+    // Runs the file at `filePath` as the chunk `chunkName`: the file as the project names it
+    // ("Runtimes/Lua/work/Fight.lua"), which its errors and tracebacks name.
+    bool VX_DoFile(lua_State* L, const std::string& filePath, const std::string& chunkName);
     // The folder's load order of a module file: lower loads first.
     static int VX_GetPackageFileWeight(const std::string& absName);
 

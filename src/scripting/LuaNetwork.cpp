@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "binding/LuaCallback.h"
+#include "binding/Registry.h"
 #include "core/codec/CBytesConvert.h"
 #include "core/log/Debugger.h"
 #include "core/util/GHelper.h"
@@ -152,8 +153,10 @@ VARNIX_GUARDED(VX_getCBytesBufferSize, {
     return 1;
 })
 
-// A completion around the script function at `index`, or none.
+// A completion around the script function at `index` (or the delegate made of one), or none.
 std::shared_ptr<Pellor::Script::LuaCallback> Function(lua_State* L, int index) {
+    if (Pellor::Script::OpaqueBox* box = Pellor::Script::Registry::ToOpaque(L, index))
+        return std::dynamic_pointer_cast<Pellor::Script::LuaCallback>(box->value);
     if (!lua_isfunction(L, index)) return nullptr;
     return std::make_shared<Pellor::Script::LuaCallback>(L, index, 0);
 }

@@ -152,9 +152,10 @@ TEST_F(ScriptErrors, EachReportNamesTheMessageTheProjectFileWithItsLineAndTheTra
         {"routine",
          "function MainStart()\n"
          "  Varnix.GlobalSettings.RequestCheckUpgrade(function()\n"
-         "    routine_fault()\n"
+         "    answered = true routine_fault()\n"
          "  end)\n"
-         "end\n",
+         "end\n"
+         "function MainUpdate() if answered then Pellor.Device.Send('quit 0') end end\n",
          {},
          "Runtimes/Main.lua:3: attempt to call global 'routine_fault' (a nil value)",
          0},
@@ -181,7 +182,9 @@ TEST_F(ScriptErrors, EachReportNamesTheMessageTheProjectFileWithItsLineAndTheTra
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string err;
-        int status = Play(c.name, c.main, c.modules, err, c.name == "OnHandleProtocol" ? 600 : 30);
+        // The cases that wait for other threads quit when they have been answered.
+        bool waits = c.name == "OnHandleProtocol" || c.name == "routine";
+        int status = Play(c.name, c.main, c.modules, err, waits ? 100000 : 30);
         EXPECT_EQ(status, c.status) << err;
         size_t at = err.find(c.message);
         ASSERT_NE(at, std::string::npos) << err;

@@ -225,13 +225,12 @@ TEST_F(UpdatePlayer, WhileAPackageDownloadsTheUpgradeViewShowsARisingBar) {
     server.reset();
     server = std::make_unique<TestSupport::StaticServer>(dir / "www", dir / "nginx", 400000);
     fs::path p1 = Project(1, "raw"), p2 = Project(2, "raw");
-    // About a megabyte that does not compress: the download takes a few seconds.
+    // About a megabyte that does not compress: the download takes a few seconds. The long
+    // string's level-one brackets hold it whole ("]]" comes up among these letters; "=" not).
     std::mt19937 rng(7);
-    std::string blob = "return [[";
-    // Letters only: a stray "]]" would end the string and the script would not compile.
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    for (int i = 0; i < 1200000; ++i) blob += kLetters[rng() % 52];
-    WriteFile(p2 / "Runtimes/Lua/work/blob.lua", blob + "]]\n");
+    std::string blob = "return [=[";
+    for (int i = 0; i < 1200000; ++i) blob += static_cast<char>('A' + rng() % 52);
+    WriteFile(p2 / "Runtimes/Lua/work/blob.lua", blob + "]=]\n");
     fs::path v1 = Pack(p1), v2 = Pack(p2);
     Patch(v1, v2);
     std::ofstream input(dir / "input.txt");

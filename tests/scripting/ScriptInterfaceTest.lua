@@ -35,7 +35,8 @@ local constructors = {
 -- for the named constructor's delegate; then waits until each callback has run. Options:
 -- `result`, what the callback returns; `load`, the callback waits for a background load, which
 -- finishes on the package worker (game time stands almost still meanwhile, so that headless
--- frames cannot outrun it into the idle unload); `after`, run with the arguments of each callback.
+-- frames cannot outrun it into the idle unload); `network`, the callback waits for the network
+-- thread; `after`, run with the arguments of each callback.
 local function from_coroutines(constructor, start, options)
   options = options or {}
   for _, way in ipairs({ "a plain function", constructor }) do
@@ -57,10 +58,16 @@ local function from_coroutines(constructor, start, options)
     expect(coroutine.status(co), "dead", way .. ": the coroutine ended")
     local scale = Varnix.GTime.TimeScale
     if options.load then Varnix.GTime.TimeScale = 0.001 end
-    local waited, err = pcall(wait_for, function() return calls > 0 end, options.load and 20000 or 240,
-      "the callback given as " .. way)
+    -- Work on other threads takes real time, however fast headless frames go: those waits
+    -- are bounded by the clock.
+    local threaded, since = options.load or options.network, os.time()
+    local waited, err = pcall(wait_for, function()
+      if threaded and os.time() - since > 60 then return "timed out" end
+      return calls > 0
+    end, threaded and 1e9 or 240, "the callback given as " .. way)
     Varnix.GTime.TimeScale = scale
     if not waited then fail(err) end
+    if calls == 0 then fail("timed out waiting for the callback given as " .. way) end
     if options.after then options.after(args) end
   end
 end
@@ -107,7 +114,7 @@ case("a view shown later calls back", function()
 end)
 
 case("a recycling list repositions through its callback", function()
-  local rgrid, lines = view_of("ui_test_layout").rgrid, 0
+  local rgrid, lines = view_of("ui_test_list").rgrid, 0
   from_coroutines("DelegateUIResposition", function(cb)
     rgrid:RegisterUIRespositon(cb)
     rgrid:Clear()
@@ -118,10 +125,28 @@ case("a recycling list repositions through its callback", function()
 end)
 
 case("a countdown and the update check call back", function()
-  local clock = view_of("ui_test_controls").ck_count
+  local clock = view_of("ui_test_clock").ck_count
   from_coroutines("DelegateVoid", function(cb) clock:SetAsTimer(1, "", cb) end)
   from_coroutines("DelegateBoolMethod", function(cb) Varnix.GlobalSettings.RequestCheckUpgrade(cb) end,
     { load = true })
+end)
+
+case("HTTP requests call back, a failed start too", function()
+  -- The network thread starts it in its own time: headless frames may pass meanwhile.
+  from_coroutines("Action", function(cb) CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, cb) end, { network = true })
+end)
+
+case("a delegate bound to a table, made inside a coroutine, is called on it", function()
+  local coin, owner = part("coin"), { n = 0 }
+  coroutine.wrap(function()
+    local d = Varnix.DelegateVoid(function(self) self.n = self.n + 1 end, owner)
+    expect_true(d ~= nil, "made")
+    mm:AddScale(coin, Vector3(1, 1, 1), Vector3(2, 2, 2), 0.05, true, d)
+    CNetwork.HttpGet("ftp://127.0.0.1/x", "", 1000, Varnix.DelegateVoid(function(self) self.n = self.n + 10 end, owner))
+  end)()
+  local since = os.time()
+  wait_for(function() return owner.n == 11 or os.time() - since > 60 end, 1e9)
+  expect(owner.n, 11, "both calls on the table")
 end)
 
 -- ---- values by reference, objects as text ---------------------------------------------------

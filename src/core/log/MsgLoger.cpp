@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string_view>
 
 #include "core/time/GTime.h"
 
@@ -47,14 +49,21 @@ void MsgLoger::VX_FoldRepeats(std::string_view tag) {
 
 // True when the message is a repeat, counted instead of logged.
 bool MsgLoger::Fold(std::string_view tag, std::string_view message, double now) {
-    auto it = std::find_if(m_Repeats.rbegin(), m_Repeats.rend(),
-                           [&](const Repeat& r) { return r.message == message && r.tag == tag; });
+    size_t digest = std::hash<std::string_view>{}(message);
+    auto it = std::find_if(m_Repeats.rbegin(), m_Repeats.rend(), [&](const Repeat& r) {
+        return r.digest == digest && r.length == message.size() && r.tag == tag;
+    });
     if (it == m_Repeats.rend()) {
         if (m_Repeats.size() >= kRememberedMessages) {
             ReportRepeat(m_Repeats.front(), now);
             m_Repeats.erase(m_Repeats.begin());
         }
-        m_Repeats.push_back({std::string(tag), std::string(message), now, 0});
+        std::string_view head = message.substr(0, std::min(message.find('\n'), kFoldedTextLength));
+        // Never cut inside a UTF-8 character.
+        while (!head.empty() && head.size() < message.size() &&
+               (static_cast<unsigned char>(message[head.size()]) & 0xC0) == 0x80)
+            head.remove_suffix(1);
+        m_Repeats.push_back({std::string(tag), message.size(), digest, std::string(head), now, 0});
         return false;
     }
     ++it->pending;
@@ -66,9 +75,7 @@ bool MsgLoger::Fold(std::string_view tag, std::string_view message, double now) 
 
 void MsgLoger::ReportRepeat(Repeat& r, double now) {
     if (r.pending == 0) return;
-    std::string_view first(r.message);
-    first = first.substr(0, std::min(first.find('\n'), kFoldedTextLength));
-    std::string line = fmt::format("{0} (repeated {1} times)", first, r.pending);
+    std::string line = fmt::format("{0} (repeated {1} times)", r.head, r.pending);
     r.pending = 0;
     r.reported = now;
     Write(r.tag, line, false);  // the repeats it reports were counted as they came
@@ -93,7 +100,13 @@ void MsgLoger::Write(std::string_view tag, std::string_view message, bool counts
     TagMessage& tm = it->second;
     tm.VX_Append(line);
     if (counts) tm.AddCount();
-    if (tm.VX_GetLenght() > m_BufferSize) tm.VX_Clip(m_BufferSize / 2);
+    // Half the limit is cut when a line takes the text over it; as many halves as it takes, so
+    // that a line longer than the limit leaves the text within it rather than growing it.
+    if (int length = tm.VX_GetLenght(); length > m_BufferSize) {
+        int half = std::max(m_BufferSize / 2, 1);
+        int cuts = (length - m_BufferSize + half - 1) / half;
+        tm.VX_Clip(static_cast<int>(std::min<int64_t>(int64_t{cuts} * half, length)));
+    }
     if (t_InOutput == this) return;
     t_InOutput = this;
     for (size_t i = 0; i < m_ListWriters.size(); ++i)

@@ -60,9 +60,13 @@ public:
     std::function<double()> clock;
 
 private:
+    // A message is remembered by its length, a digest and the head that its count line quotes,
+    // so that a megabyte-long error repeated every frame costs the folding a few hundred bytes.
     struct Repeat {
         std::string tag;
-        std::string message;
+        size_t length = 0;
+        size_t digest = 0;
+        std::string head;
         double reported = 0;  // when the message or its count was last logged
         int64_t pending = 0;  // repeats since then
     };

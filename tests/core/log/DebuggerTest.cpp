@@ -59,11 +59,17 @@ TEST(Debugger, ATagsTextIsCutByHalfItsLimitWhenALineTakesItOver) {
         ASSERT_LE(log.VX_GetTagMessage("T").size(), 15000u);
     }
     EXPECT_EQ(log.VX_GetTagCount("T"), 2000);
+    // A line longer than the limit is cut by as many halves as bring the text within it, so
+    // that lines of a megabyte, one after another, never grow it.
     std::string big(40000, 'x');
     MsgLoger once(15000);
     once.VX_Log("B", big);
-    EXPECT_GT(once.VX_GetTagMessage("B").size(), 15000u) << "cut once, by half the limit";
-    EXPECT_EQ(once.VX_GetTagMessage("B").size(), std::string("[00:00:00][B]:").size() + big.size() + 1 - 7500);
+    size_t line = std::string("[00:00:00][B]:").size() + big.size() + 1;
+    EXPECT_EQ(once.VX_GetTagMessage("B").size(), line - 4 * 7500);
+    std::string huge(1 << 20, 'y');
+    for (int i = 0; i < 20; ++i) once.VX_Log("B", huge);
+    EXPECT_LE(once.VX_GetTagMessage("B").size(), 15000u);
+    EXPECT_EQ(once.VX_GetTagCount("B"), 21);
     log.VX_ClearTagMessage("T");
     log.VX_Log("U", "u");
     EXPECT_EQ(log.Tags(), (std::vector<std::string>{"T", "U"}));

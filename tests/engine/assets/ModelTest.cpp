@@ -124,15 +124,35 @@ TEST_F(ModelTest, NodesAreMirroredIntoOurSpaceAndAGltfTextLoadsToo) {
 TEST_F(ModelTest, BrokenOrOutwardLookingFilesAreRefusedWithTheReason) {
     const std::string outOfRange =
         R"("uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAcAAAA=")";
+    const std::string data =
+        R"("data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=")";
+    // A picture in a buffer view of 9 or 64 M bytes from byte 36 of a 44-byte buffer.
+    auto picture = [&](const char* length) {
+        return R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 44, "uri": )" + data +
+               R"(}], "bufferViews": [{"buffer": 0, "byteOffset": 36, "byteLength": )" + length +
+               R"(}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})";
+    };
+    auto withAsset = [&](const std::string& asset) {
+        std::string t = Triangle();
+        return asset + t.substr(t.find(','));
+    };
+    std::string points = Triangle();
+    points.replace(points.find(R"("indices": 1})"), 13, R"("indices": 1, "mode": 0})");
     struct Case {
         std::string bytes, reason;
     } cases[] = {
+        {picture("9"), "picture 0: its buffer view 0 (9 bytes at 36) runs past its buffer (44 bytes)"},
+        {picture("67108864"), "runs past its buffer"},
+        {withAsset(R"({"asset": {"version": "1.0"})"), "asset.version is \"1.0\": only glTF 2.x is read"},
+        {withAsset(R"({"extensionsRequired": ["KHR_draco_mesh_compression"], "asset": {"version": "2.0"})"),
+         "extensionsRequired names \"KHR_draco_mesh_compression\""},
+        {points, "mesh 0: primitive 0 is made of points"},
         {"", "no data"},
         {"not a model at all", "not a glTF 2.0 model"},
         {std::string("glTF\x02\0\0\0\xff\xff\0\0", 12), "not a glTF 2.0 model"},
         {Triangle(R"("uri": "mesh.bin")"), "outside file \"mesh.bin\""},
         {Triangle("", R"("count": 300)"), "reaches past its buffer"},
-        {Triangle(outOfRange), "index 7 is outside its 3 vertices"},
+        {Triangle(outOfRange), "accessor 1 (indices) of mesh 0: index 7 is outside its 3 vertices"},
         {Triangle("", R"("count": 3)", R"(, "skins": [{"joints": [5]}])", R"("skin": 0, )"), "joint 5 is not a node"},
     };
     for (const Case& c : cases) {

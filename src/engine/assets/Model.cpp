@@ -202,6 +202,8 @@ private:
     const gltf::Model& m_Model;
 };
 
+constexpr size_t kMaxFlatCorners = size_t{1} << 22;
+
 // A strip or fan as a list of triangles, each wound as the file's front faces are.
 std::vector<uint32_t> TriangleList(const std::vector<uint32_t>& idx, int mode) {
     if (mode == TINYGLTF_MODE_TRIANGLES) return idx;
@@ -456,7 +458,11 @@ private:
                 Fail(fmt::format("{0}: {1} indices do not make whole triangles", meshName, idx.size()));
             if (!hasNormals) {
                 // Without normals every face is flat: its corners get their own vertices, each
-                // with the face's normal.
+                // with the face's normal. A few bytes of indices could ask for far more corners
+                // than any model of a phone game has: those are refused.
+                if (list.size() > kMaxFlatCorners)
+                    Fail(fmt::format("{0}: {1} corners without normals are more than the {2} a mesh may have", meshName,
+                                     list.size(), kMaxFlatCorners));
                 std::vector<Vector3> fPos;
                 std::vector<Vector2> fUV;
                 std::vector<Color> fCol;

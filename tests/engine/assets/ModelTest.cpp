@@ -121,6 +121,39 @@ TEST_F(ModelTest, NodesAreMirroredIntoOurSpaceAndAGltfTextLoadsToo) {
     EXPECT_EQ(model->root()->GetComponent<Animator>(), nullptr) << "no clips, no animator";
 }
 
+TEST_F(ModelTest, StripsAndFansBecomeTrianglesAndAMeshWithoutNormalsGetsItsFacesOwn) {
+    // A square of four corners, bottom left, bottom right, top left, top right, facing the
+    // file's +z; as a strip, and with the corners in fan order (bottom left first, round).
+    auto square = [](int mode, const char* order) {
+        return std::string(R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+            "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "mode": )") +
+               std::to_string(mode) + R"(}]}],
+            "buffers": [{"byteLength": 56, "uri": "data:application/octet-stream;base64,)" +
+               "AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAACAvwAAgD8AAAAAAACAPwAAgD8AAAAA" + order + R"("}],
+            "bufferViews": [{"buffer": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 8}],
+            "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 4},
+                          {"bufferView": 1, "componentType": 5123, "type": "SCALAR", "count": 4}]})";
+    };
+    const char* inOrder = "AAABAAIAAwA=";  // 0 1 2 3
+    const char* round = "AAABAAMAAgA=";    // 0 1 3 2
+    for (auto [mode, order] : {std::pair{5, inOrder}, std::pair{6, round}}) {
+        std::string error;
+        auto model = Model::Load("square", Bytes(square(mode, order)), error);
+        ASSERT_NE(model, nullptr) << error;
+        auto mesh = model->root()->transform()->GetChild(0)->sceneObject()->GetComponent<MeshFilter>()->sharedMesh();
+        ASSERT_EQ(mesh->vertices().size(), 6u) << "two flat triangles, each with its own corners";
+        for (Vector3 n : mesh->normals()) EXPECT_EQ(n, Vector3(0, 0, 1)) << "mode " << mode;
+        EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 2, 1, 3, 5, 4}));
+        // Both triangles turn the same way: the second of a strip is not flipped over.
+        auto turn = [&](int t) {
+            const auto& v = mesh->vertices();
+            const auto& i = mesh->triangles();
+            return Vector3::Cross(v[i[t + 1]] - v[i[t]], v[i[t + 2]] - v[i[t]]).z;
+        };
+        EXPECT_GT(turn(0) * turn(3), 0) << "mode " << mode;
+    }
+}
+
 TEST_F(ModelTest, BrokenOrOutwardLookingFilesAreRefusedWithTheReason) {
     const std::string outOfRange =
         R"("uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAcAAAA=")";

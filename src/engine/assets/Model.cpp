@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -677,6 +679,41 @@ bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&
 
 }  // namespace
 
+namespace {
+
+// What a file needs of its reader that we do not have: a version of the format other than 2,
+// or an extension that changes what the data means. Empty when there is none.
+std::string Unmet(const std::string& version, const std::vector<std::string>& required) {
+    if (!version.starts_with("2.")) return fmt::format("asset.version is \"{0}\": only glTF 2.x is read", version);
+    for (const std::string& e : required)
+        if (e != "KHR_mesh_quantization") return fmt::format("extensionsRequired names \"{0}\", which is not read", e);
+    return {};
+}
+
+// The same, read from the file's JSON before the loader meets the rest: the data of a model
+// whose extension it cannot read (compressed meshes) would only be refused for some other reason.
+std::string UnmetBeforeLoading(std::span<const uint8_t> bytes, bool binary) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (binary) {
+        // Header (12 bytes), then the JSON chunk: its length, "JSON", its text.
+        uint32_t length = 0;
+        if (bytes.size() < 20 || std::memcmp(bytes.data() + 16, "JSON", 4) != 0) return {};
+        std::memcpy(&length, bytes.data() + 12, 4);
+        if (length > bytes.size() - 20) return {};
+        text = text.substr(20, length);
+    }
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object() || !json.contains("asset") || !json["asset"].is_object()) return {};
+    const auto& version = json["asset"].value("version", nlohmann::json());
+    std::vector<std::string> required;
+    if (auto it = json.find("extensionsRequired"); it != json.end() && it->is_array())
+        for (const auto& e : *it)
+            if (e.is_string()) required.push_back(e.get<std::string>());
+    return Unmet(version.is_string() ? version.get<std::string>() : "2.0", required);
+}
+
+}  // namespace
+
 std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
     error.clear();
     if (bytes.empty() || bytes.size() > UINT32_MAX) {
@@ -689,6 +726,10 @@ std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_
     loader.SetFsCallbacks({&NoFile, &SamePath, &NoRead, &NoWrite, nullptr});
     std::string err, warn;
     bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    if (std::string why = UnmetBeforeLoading(bytes, binary); !why.empty()) {
+        error = why;
+        return nullptr;
+    }
     bool ok = false;
     try {
         auto length = static_cast<unsigned int>(bytes.size());
@@ -706,16 +747,10 @@ std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_
         error = err.empty() ? "not a glTF 2.0 model" : fmt::format("not a glTF 2.0 model: {0}", err);
         return nullptr;
     }
-    // What the file needs of its reader: version 2 of the format, and no extension we do not read.
-    if (!file.asset.version.starts_with("2.")) {
-        error = fmt::format("asset.version is \"{0}\": only glTF 2.x is read", file.asset.version);
+    if (std::string why = Unmet(file.asset.version, file.extensionsRequired); !why.empty()) {
+        error = why;
         return nullptr;
     }
-    for (const std::string& e : file.extensionsRequired)
-        if (e != "KHR_mesh_quantization") {
-            error = fmt::format("extensionsRequired names \"{0}\", which is not read", e);
-            return nullptr;
-        }
     for (const gltf::Image& img : file.images)
         if (img.image.empty()) {
             error =

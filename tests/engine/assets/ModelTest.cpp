@@ -169,6 +169,16 @@ TEST_F(ModelTest, BrokenOrOutwardLookingFilesAreRefusedWithTheReason) {
         std::string t = Triangle();
         return asset + t.substr(t.find(','));
     };
+    // A binary file whose buffer 0 (its own chunk) is missing, and a picture in it.
+    auto noChunk = [] {
+        std::string json =
+            R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4}], "bufferViews": [{"buffer": 0, )"
+            R"("byteLength": 4}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})";
+        while (json.size() % 4) json += ' ';
+        auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        return "glTF" + u32(2) + u32(static_cast<uint32_t>(20 + json.size())) +
+               u32(static_cast<uint32_t>(json.size())) + "JSON" + json;
+    };
     std::string points = Triangle();
     points.replace(points.find(R"("indices": 1})"), 13, R"("indices": 1, "mode": 0})");
     struct Case {
@@ -176,6 +186,7 @@ TEST_F(ModelTest, BrokenOrOutwardLookingFilesAreRefusedWithTheReason) {
     } cases[] = {
         {picture("9"), "picture 0: its buffer view 0 (9 bytes at 36) runs past its buffer (44 bytes)"},
         {picture("67108864"), "runs past its buffer"},
+        {noChunk(), "not a glTF 2.0 model"},
         {withAsset(R"({"asset": {"version": "1.0"})"), "asset.version is \"1.0\": only glTF 2.x is read"},
         {withAsset(R"({"extensionsRequired": ["KHR_draco_mesh_compression"], "asset": {"version": "2.0"})"),
          "extensionsRequired names \"KHR_draco_mesh_compression\""},

@@ -34,6 +34,16 @@ case("nodes without a layer are on their view's, and the UI camera draws them", 
   local pic = capture(Varnix.UIManager.UICamera)
   local c = pic:GetPixel(at(box))
   expect_true(near(c, 1, 0, 0), "the red box is drawn " .. rgb(c))
+  -- The caption's letters: some light pixels in its rectangle (400 x 100 of 800 x 1600).
+  local cx, cy = at(go.transform:Find("caption"))
+  local lit = 0
+  for x = cx - 110, cx + 110, 2 do
+    for y = cy - 27, cy + 27 do
+      local p = pic:GetPixel(x, y)
+      if p.r + p.g + p.b > 1.5 then lit = lit + 1 end
+    end
+  end
+  expect_true(lit > 10, "the label's text is drawn (" .. lit .. " light pixels)")
   go:SetActive(false)
 end)
 

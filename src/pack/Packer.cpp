@@ -238,11 +238,114 @@ struct SourceAsset {
     std::shared_ptr<const Pellor::JsonDocument> doc;  // JSON only
 };
 
+std::string Base64(const Bytes& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = uint32_t{bytes[i]} << 16;
+        if (i + 1 < bytes.size()) v |= uint32_t{bytes[i + 1]} << 8;
+        if (i + 2 < bytes.size()) v |= bytes[i + 2];
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+    }
+    return out;
+}
+
+// A URI's %XX escapes decoded.
+std::string DecodeUri(const std::string& uri) {
+    std::string out;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
+            out += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+// The files a glTF text names for its buffers and pictures ("mesh.bin", "textures/a.png"),
+// as paths under Assets/, each checked to stay inside that folder.
+struct SideFile {
+    std::string list;  // "buffers" or "images"
+    size_t index;
+    std::string uri;
+    std::string rel;  // under Assets/
+};
+std::vector<SideFile> SideFilesOf(const std::string& file, const std::string& rel, const Bytes& bytes) {
+    std::vector<SideFile> out;
+    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!json.is_object()) return out;  // the model loader says what is wrong with it
+    fs::path folder = fs::path(rel).parent_path();
+    for (const char* list : {"buffers", "images"}) {
+        auto it = json.find(list);
+        if (it == json.end() || !it->is_array()) continue;
+        for (size_t i = 0; i < it->size(); ++i) {
+            const auto& entry = (*it)[i];
+            if (!entry.is_object() || !entry.contains("uri") || !entry["uri"].is_string()) continue;
+            std::string uri = entry["uri"].get<std::string>();
+            if (uri.starts_with("data:")) continue;
+            fs::path target = (folder / DecodeUri(uri)).lexically_normal();
+            std::string t = target.generic_string();
+            if (uri.find(':') != std::string::npos || target.is_absolute() || t.empty() || t.starts_with(".."))
+                Refuse(fmt::format("{0}: {1}[{2}] refers to \"{3}\", which is not a file beside the model", file, list,
+                                   i, uri));
+            out.push_back({list, i, uri, t});
+        }
+    }
+    return out;
+}
+
+// A glTF text with the files it names put inside it, so that the packed model is one file.
+Bytes EmbedSideFiles(const fs::path& assets, const std::string& file, const Bytes& bytes,
+                     const std::vector<SideFile>& sides) {
+    if (sides.empty()) return bytes;
+    auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+    for (const SideFile& f : sides) {
+        std::error_code ec;
+        if (!fs::is_regular_file(assets / f.rel, ec))
+            Refuse(fmt::format("{0}: {1}[{2}] refers to \"{3}\", which is missing (Assets/{4})", file, f.list, f.index,
+                               f.uri, f.rel));
+        Bytes data = ReadBytes(assets / f.rel, "Assets/" + f.rel);
+        std::string ext = Lower(fs::path(f.rel).extension().string());
+        std::string mime = f.list == std::string("buffers")  ? "application/octet-stream"
+                           : ext == ".png"                   ? "image/png"
+                           : ext == ".jpg" || ext == ".jpeg" ? "image/jpeg"
+                                                             : "application/octet-stream";
+        json[f.list][f.index]["uri"] = "data:" + mime + ";base64," + Base64(data);
+    }
+    std::string text = json.dump();
+    return Bytes(text.begin(), text.end());
+}
+
 std::vector<SourceAsset> ReadAssets(const fs::path& project) {
     std::vector<SourceAsset> assets;
     std::unordered_map<std::string, std::string> fileOf;  // asset name -> file
-    for (const std::string& rel : FilesUnder(project / "Assets")) {
+    std::vector<std::string> files = FilesUnder(project / "Assets");
+    // The files that glTF texts name are parts of those models; one that is an asset by
+    // its own name and place stays one as well.
+    std::unordered_map<std::string, std::vector<SideFile>> sidesOf;
+    std::unordered_set<std::string> parts;
+    for (const std::string& rel : files)
+        if (Lower(fs::path(rel).extension().string()) == ".gltf") {
+            std::vector<SideFile> sides =
+                SideFilesOf("Assets/" + rel, rel, ReadBytes(project / "Assets" / rel, "Assets/" + rel));
+            for (const SideFile& f : sides) parts.insert(f.rel);
+            sidesOf[rel] = std::move(sides);
+        }
+    for (const std::string& rel : files) {
         std::string file = "Assets/" + rel;
+        if (parts.contains(rel)) {
+            fs::path p(rel);
+            if (std::distance(p.begin(), p.end()) > 2 || !OneOf(Lower(p.extension().string()), kAssetExtensions) ||
+                Lower(p.extension().string()) == ".gltf")
+                continue;
+        }
         fs::path p(rel);
         std::vector<std::string> parts;
         for (const auto& part : p) parts.push_back(part.string());
@@ -266,6 +369,7 @@ std::vector<SourceAsset> ReadAssets(const fs::path& project) {
         if (auto [it, fresh] = fileOf.emplace(a.name, file); !fresh)
             Refuse(fmt::format("{0}: the asset name \"{1}\" is already taken by {2}", file, a.name, it->second));
         a.bytes = ReadBytes(project / "Assets" / p, file);
+        if (a.ext == ".gltf") a.bytes = EmbedSideFiles(project / "Assets", file, a.bytes, sidesOf[rel]);
         if (a.ext == ".json") {
             std::string error;
             a.doc = Pellor::JsonAsset::Parse(a.bytes, error);
@@ -301,7 +405,7 @@ public:
 
     void CheckAll() {
         for (const SourceAsset& a : m_Assets)
-            if ((a.doc || IsModel(a.ext) || a.ext == ".glsl") && !Build(a))
+            if ((a.doc || IsModel(a.ext) || IsSound(a.ext) || a.ext == ".glsl") && !Build(a))
                 Refuse(m_Failure.empty() ? a.file + ": cannot be loaded" : m_Failure);
     }
 
@@ -326,17 +430,18 @@ public:
                 nlohmann::ordered_json refs = nlohmann::ordered_json::array();
                 for (const auto& ref : list) {
                     auto* element = static_cast<Pellor::Component*>(ref.Get());
-                    std::string path = PathFromRoot(root, element->transform());
                     const Pellor::ClassInfo& cls = element->GetClass();
-                    // The loader finds the first object on a path and the first component of a type.
-                    Pellor::Transform* found = path.empty() ? root->transform() : root->transform()->Find(path);
-                    if (!found || found->sceneObject()->GetComponent(cls) != element)
+                    // Referred to by child positions, so that unnamed elements and siblings of
+                    // one name resolve; the loader takes the first component of a type.
+                    if (element->sceneObject()->GetComponent(cls) != element)
                         Refuse(
-                            fmt::format("{0}: the keyed element \"{1}\" at \"{2}\" cannot be referred to: give "
-                                        "its object a name its siblings do not have, and one {3} an object",
+                            fmt::format("{0}: the keyed element \"{1}\" at {2} cannot be referred to: its "
+                                        "object has another {3} before it; give each its own object",
                                         a.file, static_cast<IUIUpdate*>(dynamic_cast<IUIUpdate*>(element))->updateKey(),
-                                        path, cls.name()));
-                    refs.push_back({{"object", path}, {"component", cls.name()}});
+                                        FieldPath(root, element->transform()), cls.name()));
+                    nlohmann::ordered_json positions = nlohmann::ordered_json::array();
+                    for (int index : ChildIndexPath(root, element->transform())) positions.push_back(index);
+                    refs.push_back({{"object", positions}, {"component", cls.name()}});
                 }
                 nlohmann::ordered_json* node = &json;
                 for (int index : ChildIndexPath(root, group->transform())) node = &(*node)["children"][index];
@@ -356,11 +461,13 @@ public:
         }
     }
 
-    static std::string PathFromRoot(Pellor::SceneObject* root, Pellor::Transform* t) {
+    // Where an object is written in its template, as messages name fields: "children[1].children[0]",
+    // "the root" for the root.
+    static std::string FieldPath(Pellor::SceneObject* root, Pellor::Transform* t) {
         std::string path;
-        for (; t && t != root->transform(); t = t->parent())
-            path = path.empty() ? t->sceneObject()->name() : t->sceneObject()->name() + "/" + path;
-        return path;
+        for (int index : ChildIndexPath(root, t))
+            path += fmt::format("{0}children[{1}]", path.empty() ? "" : ".", index);
+        return path.empty() ? "the root" : path;
     }
     static std::vector<int> ChildIndexPath(Pellor::SceneObject* root, Pellor::Transform* t) {
         std::vector<int> path;
@@ -405,9 +512,15 @@ private:
             // What a reference to this file will meet at run time: a texture for a picture,
             // a clip for a sound, a shader for its source, the bytes for anything else.
             if (IsImage(a.ext)) {
-                made = std::make_shared<Pellor::Texture2D>(1, 1);
+                // Of the picture's size, so that sprites cut from it are checked against it.
+                int w = 1, h = 1;
+                Pellor::Texture2D::PictureSize(a.bytes, w, h);
+                made = std::make_shared<Pellor::Texture2D>(w, h);
             } else if (IsSound(a.ext)) {
-                made = std::make_shared<Pellor::AudioClip>();
+                // Decoded once, as the player will, so that a sound that cannot be played never ships.
+                std::string error;
+                made = Pellor::AudioClip::Decode(a.name, a.bytes, error);
+                if (!made) Refuse(fmt::format("{0}: {1}", a.file, error));
             } else if (a.ext == ".glsl") {
                 std::string error;
                 std::string text(a.bytes.begin(), a.bytes.end());

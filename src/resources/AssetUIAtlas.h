@@ -42,6 +42,8 @@ public:
     // The same without the warning.
     std::shared_ptr<Pellor::Sprite> VX_GetSpriteInMap(const std::string& spriteName);
     bool VX_CheckSprite(const std::string& spriteName);
+    // Its sprites, for a template's sprite field that names one of them.
+    std::vector<std::shared_ptr<Pellor::Sprite>> SpritesOf() override { return sprites(); }
     // The name from its last "_" on, "_" included (the whole name when it has none);
     // worked out once.
     const std::string& ShortName();

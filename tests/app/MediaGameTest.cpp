@@ -150,7 +150,6 @@ function MainUpdate(dt)
         audio:SetGlobalVolume(-0.2)
         audio:SetGlobalVolume(1)
         audio:Play("snd@missing")
-        audio:Play("snd@broken")  -- its sound file is corrupt
     elseif frame == s1 + 90 then
         audio:ClearUesless()
         say("left", (audio:ToString():gsub("\n", "|"):gsub("\t", "~")))
@@ -202,8 +201,6 @@ protected:
         WriteFile(game / "Assets" / "snd@music.json", SoundTemplate("snd@music", "snd@tone", 1, "LOOP", false));
         WriteFile(game / "Assets" / "snd@click.json", SoundTemplate("snd@click", "snd@tick", 2, "ONCE", false));
         WriteFile(game / "Assets" / "snd@static.json", SoundTemplate("snd@static", "snd@tick", 3, "ONCE", true));
-        WriteFile(game / "Assets" / "snd@bad.wav", "RIFF0000WAVEjunk");
-        WriteFile(game / "Assets" / "snd@broken.json", SoundTemplate("snd@broken", "snd@bad", 1, "ONCE", false));
         ASSERT_TRUE(TestSupport::MakeRedThenBlueVideo(game / "Builtin" / "Videos" / "clip.mp4"));
         WriteFile(game / "Builtin" / "Videos" / "broken.mp4", "no video in here");
     }
@@ -244,15 +241,14 @@ TEST_F(MediaGame, MusicClicksAFadeAndAVideoThroughTheRealPlayer) {
     ASSERT_NE(at, std::string::npos) << out << err;
     int clickAt = 0, staticAt = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + at, "media:\tdone\t%d\t%d", &clickAt, &staticAt), 2);
-    // The only errors: the missing sound asset, the corrupt sound, the broken video, each by
-    // name, and the language table and perform actions this game does without.
+    // The only errors: the missing sound asset, the broken video, each by name, and the
+    // language table and perform actions this game does without. (A corrupt sound does not
+    // pack.)
     EXPECT_NE(err.find("snd@missing"), std::string::npos) << err;
-    EXPECT_NE(err.find("snd@bad"), std::string::npos) << err;
     EXPECT_NE(err.find("video clip \"broken\""), std::string::npos) << err;
     for (size_t at = err.find("[Error]"); at != std::string::npos; at = err.find("[Error]", at + 1)) {
         std::string line = err.substr(at, err.find('\n', at) - at);
         EXPECT_TRUE(line.find("snd@missing") != std::string::npos || line.find("\"broken\"") != std::string::npos ||
-                    line.find("snd@bad") != std::string::npos || line.find("snd@broken") != std::string::npos ||
                     line.find("obj_landatabase") != std::string::npos ||
                     line.find("obj_perform_action") != std::string::npos ||
                     line.find("Can not load perform package") != std::string::npos)

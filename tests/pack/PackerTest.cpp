@@ -303,7 +303,16 @@ TEST_F(PackerTest, BadProjectsAreRefusedNamingTheFileAndFieldAndLeaveTheEarlierO
              t.Put("Assets/hero.gltf",
                    R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4, "uri": "../secret.bin"}]})");
          },
-         "it refers to the outside file \"../secret.bin\"; embed it in the model"},
+         "Assets/hero.gltf: buffers[0] refers to \"../secret.bin\", which is not a file beside the model"},
+        {"model whose buffer file is missing",
+         [](PackerTest& t) {
+             t.Put("Assets/hero.gltf",
+                   R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4, "uri": "parts/hero%20body.bin"}]})");
+         },
+         "Assets/hero.gltf: buffers[0] refers to \"parts/hero%20body.bin\", which is missing (Assets/parts/hero "
+         "body.bin)"},
+        {"sound that cannot be played", [](PackerTest& t) { t.Put("Assets/snd@bad.wav", "RIFF0000WAVEjunk"); },
+         "Assets/snd@bad.wav: cannot decode the WAV file"},
         {"duplicate asset name", [](PackerTest& t) { t.Put("Assets/common/ui_view_shop.json", "{}"); },
          "Assets/ui_view_shop.json: the asset name \"ui_view_shop\" is already taken by "
          "Assets/common/ui_view_shop.json"},

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,11 +19,17 @@
 
 namespace Pellor {
 
+class Sprite;
+
 class Asset : public Object {
     PELLOR_CLASS(Asset)
 public:
     // Gives up the contents and marks the asset destroyed. Main thread only.
     void DestroyContents();
+
+    // The sprites an asset holds (an atlas's), which a template's sprite field may name;
+    // none for most.
+    virtual std::vector<std::shared_ptr<Sprite>> SpritesOf() { return {}; }
 
 protected:
     // What a subclass lets go of when destroyed while held.

@@ -13,6 +13,10 @@
 #include "engine/object/AuthoredEvent.h"
 #include "engine/object/Class.h"
 #include "engine/object/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace Pellor {
 
@@ -211,12 +215,13 @@ public:
     // {"object": path, "component": type}: the object at the path, or the component of it
     // that the field's class (or the named type) asks for.
     Value ObjectRef(const ClassInfo* want, const Json& j, const std::string& field) {
-        if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
+        if (!j.is_object() || !j.contains("object") || (!j["object"].is_string() && !j["object"].is_array()))
             Expected(field, "{\"object\": path}", j);
         for (const auto& [key, v] : j.items())
             if (key != "object" && key != "component")
                 Fail(field, fmt::format("unexpected \"{0}\" in a reference", key));
-        SceneObject* target = Resolve(j["object"].get<std::string>(), field);
+        SceneObject* target = j["object"].is_array() ? ResolvePositions(j["object"], field)
+                                                     : Resolve(j["object"].get<std::string>(), field);
         Object* found = nullptr;
         if (j.contains("component")) {
             if (!j["component"].is_string()) Expected(Join(field, "component"), "a type name", j["component"]);
@@ -224,7 +229,7 @@ public:
             const ClassInfo* cls = ClassRegistry::Find(type);
             if (!cls) Fail(field, fmt::format("unknown type \"{0}\"", type));
             found = target->GetComponent(*cls);
-            if (!found) Fail(field, fmt::format("\"{0}\" has no {1}", j["object"].get<std::string>(), type));
+            if (!found) Fail(field, fmt::format("\"{0}\" has no {1}", j["object"].dump(), type));
         } else if (want == &Object::StaticClass() || SceneObject::StaticClass().IsA(*want)) {
             found = target;
         } else {
@@ -234,14 +239,27 @@ public:
                     if (!found) found = c;
                     ++matches;
                 }
-            if (!found) Fail(field, fmt::format("\"{0}\" has no {1}", j["object"].get<std::string>(), want->name()));
+            if (!found) Fail(field, fmt::format("{0} has no {1}", j["object"].dump(), want->name()));
             if (matches > 1)
-                Fail(field, fmt::format("\"{0}\" has several components that are a {1}: name one with \"component\"",
-                                        j["object"].get<std::string>(), want->name()));
+                Fail(field, fmt::format("{0} has several components that are a {1}: name one with \"component\"",
+                                        j["object"].dump(), want->name()));
         }
         if (want != &Object::StaticClass() && !found->GetClass().IsA(*want))
             Fail(field, fmt::format("{0} is not a {1}", found->GetClass().name(), want->name()));
         return Value(static_cast<const Object*>(found));
+    }
+
+    // [2, 0]: the first child of the root's third child. The packer writes element lists so,
+    // since names need not be unique nor given.
+    SceneObject* ResolvePositions(const Json& positions, const std::string& field) {
+        if (!m_Root) Fail(field, "only a template's fields may refer to objects");
+        Transform* t = m_Root->transform();
+        for (const Json& p : positions) {
+            if (!p.is_number_integer() || p.get<int64_t>() < 0 || p.get<int64_t>() >= t->childCount())
+                Fail(field, fmt::format("the template has no object at the child positions {0}", positions.dump()));
+            t = t->GetChild(static_cast<int>(p.get<int64_t>()));
+        }
+        return t->sceneObject();
     }
 
     SceneObject* Resolve(const std::string& path, const std::string& field) {
@@ -253,8 +271,11 @@ public:
     }
 
     Value AssetRef(const ClassInfo* want, const Json& j, const std::string& field) {
-        if (!j.is_object() || j.size() != 1 || !j.contains("asset") || !j["asset"].is_string())
-            Expected(field, "{\"asset\": name}", j);
+        bool sprite = want->IsA(Sprite::StaticClass());
+        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string() ||
+            j.size() != (sprite && j.contains("sprite") ? 2u : 1u))
+            Expected(field, sprite ? "{\"asset\": name} or {\"asset\": atlas, \"sprite\": name}" : "{\"asset\": name}",
+                     j);
         std::string name = j["asset"].get<std::string>();
         if (!m_Source.resolve)
             Fail(field, fmt::format("no asset \"{0}\": nothing resolves asset references here", name));
@@ -267,9 +288,40 @@ public:
             std::shared_ptr<AudioClip> clip = AudioClip::Decode(name, bytes->bytes());
             return clip ? Value(std::shared_ptr<Object>(std::move(clip))) : Value();
         }
+        if (sprite && !asset->GetClass().IsA(*want)) return SpriteOf(asset, j, field);
         if (!asset->GetClass().IsA(*want))
             Fail(field, fmt::format("asset \"{0}\" is a {1}, not a {2}", name, asset->GetClass().name(), want->name()));
         return Value(std::move(asset));
+    }
+
+    // A sprite field may name a picture (the whole of it, its pivot in the middle) or an
+    // atlas and one of its sprites ("sprite"; an atlas of one sprite needs none).
+    Value SpriteOf(const std::shared_ptr<Object>& asset, const Json& j, const std::string& field) {
+        std::string name = j["asset"].get<std::string>();
+        if (auto picture = std::dynamic_pointer_cast<Texture2D>(asset)) {
+            if (j.contains("sprite"))
+                Fail(field, fmt::format("asset \"{0}\" is a picture, which has no sprites", name));
+            Rect whole(0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height()));
+            std::shared_ptr<Sprite> s = Sprite::Create(picture, whole, {0.5f, 0.5f});
+            if (!s) Fail(field, fmt::format("the picture \"{0}\" cannot be a sprite", name));
+            s->setName(name);
+            return Value(std::shared_ptr<Object>(std::move(s)));
+        }
+        auto* holder = dynamic_cast<Asset*>(asset.get());
+        std::vector<std::shared_ptr<Sprite>> all =
+            holder ? holder->SpritesOf() : std::vector<std::shared_ptr<Sprite>>{};
+        if (all.empty())
+            Fail(field, fmt::format("asset \"{0}\" is a {1}, which is neither a Sprite nor a picture nor an atlas",
+                                    name, asset->GetClass().name()));
+        if (!j.contains("sprite")) {
+            if (all.size() == 1) return Value(std::shared_ptr<Object>(all[0]));
+            Fail(field, fmt::format("the atlas \"{0}\" has {1} sprites: name one with \"sprite\"", name, all.size()));
+        }
+        if (!j["sprite"].is_string()) Expected(Join(field, "sprite"), "a sprite's name", j["sprite"]);
+        std::string wanted = j["sprite"].get<std::string>();
+        for (const auto& s : all)
+            if (s && s->name() == wanted) return Value(std::shared_ptr<Object>(s));
+        Fail(field, fmt::format("the atlas \"{0}\" has no sprite \"{1}\"", name, wanted));
     }
 
     // An authored event keeps its targets as paths until the tree exists (BindPaths).
@@ -378,6 +430,9 @@ public:
             if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
                 Expected(Join(prefix, "layer"), "a whole number from 0 to 31", l);
             o->setLayer(static_cast<int>(l.get<int64_t>()));
+        } else if (parent && !j.contains("template")) {
+            // Unsaid, a node is on its parent's layer: a label under a view is drawn by the UI camera.
+            o->setLayer(parent->sceneObject()->layer());
         }
         if (j.contains("active"))
             o->SetActive(Convert(TypeOf<bool>(), j["active"], Join(prefix, "active"), depth).AsBool());
@@ -444,12 +499,58 @@ public:
         std::string name = type.get<std::string>();
         const ClassInfo* cls = ClassRegistry::Find(name);
         if (!cls) Fail("type", fmt::format("unknown type \"{0}\"", name));
+        if (cls == &Material::StaticClass()) return BuildMaterial(j);
         if (!cls->IsA(Asset::StaticClass()) || !cls->canCreate())
             Fail("type", fmt::format("{0} is not an asset class that can be made", name));
         std::shared_ptr<Object> asset(cls->Create());
         asset->setName(m_Source.name);
         SetFields(*asset, *cls, j, "", "type");
         return asset;
+    }
+
+    // {"type": "Material", "shader": "Default/Unlit", "renderQueue": 2000, "color": [1, 0, 0],
+    //  "mainTexture": {"asset": "stone"}, "_Cutoff": 0.5, "_Tint": [1, 1, 1, 1], "_Mask": {"asset": "m"}}:
+    // the shader is a built-in one's name or a shader asset; a key that starts with "_" is a
+    // property, a number for a float, an array for a colour or vector, a reference for a texture.
+    std::shared_ptr<Object> BuildMaterial(const Json& j) {
+        std::shared_ptr<Shader> shader = Shader::Find("Default/Unlit");
+        if (j.contains("shader")) {
+            const Json& s = j["shader"];
+            if (s.is_string()) {
+                shader = Shader::Find(s.get<std::string>());
+                if (!shader) Fail("shader", fmt::format("no built-in shader \"{0}\"", s.get<std::string>()));
+            } else {
+                shader = std::dynamic_pointer_cast<Shader>(AssetRef(&Shader::StaticClass(), s, "shader").AsShared());
+            }
+        }
+        auto m = std::make_shared<Material>(shader);
+        m->setName(m_Source.name);
+        for (const auto& [key, v] : j.items()) {
+            if (key == "type" || key == "shader") continue;
+            if (key == "renderQueue") {
+                if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 5000)
+                    Expected(key, "a whole number from -1 to 5000", v);
+                m->setRenderQueue(static_cast<int>(v.get<int64_t>()));
+            } else if (key == "color") {
+                m->setColor(Convert(TypeOf<Color>(), v, key, 1).AsColor());
+            } else if (key == "mainTexture") {
+                m->setMainTexture(
+                    std::dynamic_pointer_cast<Texture>(AssetRef(&Texture::StaticClass(), v, key).AsShared()));
+            } else if (key.starts_with("_")) {
+                if (v.is_number()) {
+                    m->SetFloat(key, static_cast<float>(v.get<double>()));
+                } else if (v.is_array()) {
+                    auto f = Floats(v, 3, 4, key, "an array of 3 or 4 numbers");
+                    m->SetVector(key, {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f});
+                } else {
+                    m->SetTexture(
+                        key, std::dynamic_pointer_cast<Texture>(AssetRef(&Texture::StaticClass(), v, key).AsShared()));
+                }
+            } else {
+                Fail(key, "a material has shader, renderQueue, color, mainTexture and \"_\" properties");
+            }
+        }
+        return m;
     }
 
     // A tree left over from a failed build is destroyed with the frame's other objects.

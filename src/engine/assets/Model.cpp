@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -111,6 +113,9 @@ public:
                 out[i * static_cast<size_t>(comps) + static_cast<size_t>(k)] =
                     Component(e + static_cast<size_t>(k) * static_cast<size_t>(size), a.componentType, a.normalized);
         }
+        for (float f : out)
+            if (!std::isfinite(f))
+                Fail(fmt::format("accessor {0} ({1}) holds a value that is not a finite number", index, what));
         return out;
     }
 
@@ -198,6 +203,26 @@ private:
 
     const gltf::Model& m_Model;
 };
+
+constexpr size_t kMaxFlatCorners = size_t{1} << 22;
+
+// A strip or fan as a list of triangles, each wound as the file's front faces are.
+std::vector<uint32_t> TriangleList(const std::vector<uint32_t>& idx, int mode) {
+    if (mode == TINYGLTF_MODE_TRIANGLES) return idx;
+    std::vector<uint32_t> out;
+    if (idx.size() < 3) return out;
+    out.reserve((idx.size() - 2) * 3);
+    for (size_t i = 0; i + 2 < idx.size(); ++i) {
+        if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+            // Every second triangle of a strip turns the other way: its first two corners swap.
+            bool odd = i % 2 == 1;
+            out.insert(out.end(), {idx[odd ? i + 1 : i], idx[odd ? i : i + 1], idx[i + 2]});
+        } else {
+            out.insert(out.end(), {idx[i + 1], idx[i + 2], idx[0]});
+        }
+    }
+    return out;
+}
 
 // ---- building ---------------------------------------------------------------------------------
 
@@ -347,42 +372,46 @@ private:
         std::vector<Color> col;
         std::vector<BoneWeight> weights;
         std::vector<std::vector<int32_t>> subMeshes;
-        bool anyNormals = false, anyUV = false, anyColor = false, anyWeights = false;
-        for (const gltf::Primitive& p : src.primitives) {
-            if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;  // points and lines are not drawn
+        bool anyUV = false, anyColor = false, anyWeights = false;
+        for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
+            const gltf::Primitive& p = src.primitives[pi];
+            std::string meshName =
+                src.name.empty() ? fmt::format("mesh {0}", index) : fmt::format("mesh {0} (\"{1}\")", index, src.name);
+            if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+                p.mode != TINYGLTF_MODE_TRIANGLE_FAN)
+                Fail(fmt::format("{0}: primitive {1} is made of {2}, and models draw triangles only", meshName, pi,
+                                 p.mode == TINYGLTF_MODE_POINTS ? "points" : "lines"));
             auto attr = [&](const char* key) {
                 auto it = p.attributes.find(key);
                 return it == p.attributes.end() ? -1 : it->second;
             };
-            if (attr("POSITION") < 0) Fail(fmt::format("mesh {0}: a primitive has no positions", index));
+            if (attr("POSITION") < 0) Fail(fmt::format("{0}: a primitive has no positions", meshName));
             size_t count = 0, c2 = 0;
             std::vector<float> fp = m_Read.Floats(attr("POSITION"), "positions", 3, count);
-            size_t first = pos.size();
-            if (first + count > static_cast<size_t>(INT32_MAX)) Fail(fmt::format("mesh {0} is too large", index));
-            for (size_t i = 0; i < count; ++i) pos.push_back(Point({fp[i * 3], fp[i * 3 + 1], fp[i * 3 + 2]}));
+            // The primitive's own vertices first, in the file's space, then appended.
+            std::vector<Vector3> pPos, pNrm;
+            std::vector<Vector2> pUV;
+            std::vector<Color> pCol;
+            std::vector<BoneWeight> pW;
+            for (size_t i = 0; i < count; ++i) pPos.push_back({fp[i * 3], fp[i * 3 + 1], fp[i * 3 + 2]});
             auto same = [&](const char* what) {
-                if (c2 != count) Fail(fmt::format("mesh {0}: {1} and positions differ in count", index, what));
+                if (c2 != count) Fail(fmt::format("{0}: {1} and positions differ in count", meshName, what));
             };
-            nrm.resize(first, {});
-            if (attr("NORMAL") >= 0) {
+            bool hasNormals = attr("NORMAL") >= 0;
+            if (hasNormals) {
                 std::vector<float> f = m_Read.Floats(attr("NORMAL"), "normals", 3, c2);
                 same("normals");
-                for (size_t i = 0; i < count; ++i) nrm.push_back(Point({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
-                anyNormals = true;
-            } else {
-                nrm.resize(first + count, Vector3::up());
+                for (size_t i = 0; i < count; ++i) pNrm.push_back({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]});
             }
-            uv.resize(first, {});
             if (attr("TEXCOORD_0") >= 0) {
                 std::vector<float> f = m_Read.Floats(attr("TEXCOORD_0"), "texture coordinates", 2, c2);
                 same("texture coordinates");
                 // The file's pictures start at the top row, ours at the bottom.
-                for (size_t i = 0; i < count; ++i) uv.push_back({f[i * 2], 1.0f - f[i * 2 + 1]});
+                for (size_t i = 0; i < count; ++i) pUV.push_back({f[i * 2], 1.0f - f[i * 2 + 1]});
                 anyUV = true;
             } else {
-                uv.resize(first + count, {});
+                pUV.resize(count, {});
             }
-            col.resize(first, Color::white());
             if (int a = attr("COLOR_0"); a >= 0) {
                 int comps = static_cast<size_t>(a) < m_File.accessors.size() &&
                                     ComponentCount(m_File.accessors[static_cast<size_t>(a)].type) == 3
@@ -392,13 +421,12 @@ private:
                 same("colours");
                 for (size_t i = 0; i < count; ++i) {
                     const float* c = &f[i * static_cast<size_t>(comps)];
-                    col.push_back({c[0], c[1], c[2], comps == 4 ? c[3] : 1.0f});
+                    pCol.push_back({c[0], c[1], c[2], comps == 4 ? c[3] : 1.0f});
                 }
                 anyColor = true;
             } else {
-                col.resize(first + count, Color::white());
+                pCol.resize(count, Color::white());
             }
-            weights.resize(first);
             if (attr("JOINTS_0") >= 0 && attr("WEIGHTS_0") >= 0) {
                 std::vector<float> j = m_Read.Floats(attr("JOINTS_0"), "joints", 4, c2);
                 same("joints");
@@ -410,36 +438,72 @@ private:
                         b.boneIndex[k] = Mathf::ToInt(j[i * 4 + static_cast<size_t>(k)]);
                         b.weight[k] = w[i * 4 + static_cast<size_t>(k)];
                     }
-                    weights.push_back(b);
+                    pW.push_back(b);
                 }
                 anyWeights = true;
             } else {
-                weights.resize(first + count);
+                pW.resize(count);
             }
             std::vector<uint32_t> idx;
             if (p.indices >= 0) {
                 idx = m_Read.Indices(p.indices, "indices");
+                for (uint32_t v : idx)
+                    if (v >= count)
+                        Fail(fmt::format("accessor {0} (indices) of {1}: index {2} is outside its {3} vertices",
+                                         p.indices, meshName, v, count));
             } else {
                 idx.resize(count);
                 for (size_t i = 0; i < count; ++i) idx[i] = static_cast<uint32_t>(i);
             }
-            if (idx.size() % 3 != 0)
-                Fail(fmt::format("mesh {0}: {1} indices do not make whole triangles", index, idx.size()));
-            std::vector<int32_t> tri;
-            tri.reserve(idx.size());
-            for (size_t i = 0; i < idx.size(); i += 3) {
-                // Mirrored, a front face winds the other way round: swap two corners.
-                for (size_t k : {i, i + 2, i + 1}) {
-                    if (idx[k] >= count)
-                        Fail(fmt::format("mesh {0}: index {1} is outside its {2} vertices", index, idx[k], count));
-                    tri.push_back(static_cast<int32_t>(first + idx[k]));
+            std::vector<uint32_t> list = TriangleList(idx, p.mode);
+            if (list.size() % 3 != 0)
+                Fail(fmt::format("{0}: {1} indices do not make whole triangles", meshName, idx.size()));
+            if (!hasNormals) {
+                // Without normals every face is flat: its corners get their own vertices, each
+                // with the face's normal. A few bytes of indices could ask for far more corners
+                // than any model of a phone game has: those are refused.
+                if (list.size() > kMaxFlatCorners)
+                    Fail(fmt::format("{0}: {1} corners without normals are more than the {2} a mesh may have", meshName,
+                                     list.size(), kMaxFlatCorners));
+                std::vector<Vector3> fPos;
+                std::vector<Vector2> fUV;
+                std::vector<Color> fCol;
+                std::vector<BoneWeight> fW;
+                for (uint32_t v : list) {
+                    fPos.push_back(pPos[v]);
+                    fUV.push_back(pUV[v]);
+                    fCol.push_back(pCol[v]);
+                    fW.push_back(pW[v]);
                 }
+                for (size_t i = 0; i < fPos.size(); i += 3) {
+                    Vector3 n = Vector3::Cross(fPos[i + 1] - fPos[i], fPos[i + 2] - fPos[i]).normalized();
+                    pNrm.insert(pNrm.end(), 3, n);
+                }
+                for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<uint32_t>(i);
+                pPos = std::move(fPos);
+                pUV = std::move(fUV);
+                pCol = std::move(fCol);
+                pW = std::move(fW);
             }
+            size_t first = pos.size();
+            if (first + pPos.size() > static_cast<size_t>(INT32_MAX)) Fail(fmt::format("{0} is too large", meshName));
+            for (size_t i = 0; i < pPos.size(); ++i) {
+                pos.push_back(Point(pPos[i]));
+                nrm.push_back(Point(pNrm[i]));
+            }
+            uv.insert(uv.end(), pUV.begin(), pUV.end());
+            col.insert(col.end(), pCol.begin(), pCol.end());
+            weights.insert(weights.end(), pW.begin(), pW.end());
+            std::vector<int32_t> tri;
+            tri.reserve(list.size());
+            // Mirrored, a front face winds the other way round: swap two corners.
+            for (size_t i = 0; i < list.size(); i += 3)
+                for (size_t k : {i, i + 2, i + 1}) tri.push_back(static_cast<int32_t>(first + list[k]));
             subMeshes.push_back(std::move(tri));
             materials.push_back(MaterialOf(p.material));
         }
         mesh->setVertices(std::move(pos));
-        if (anyNormals) mesh->setNormals(std::move(nrm));
+        mesh->setNormals(std::move(nrm));
         if (anyUV) mesh->setUV(std::move(uv));
         if (anyColor) mesh->setColors(std::move(col));
         if (anyWeights) mesh->setBoneWeights(std::move(weights));
@@ -450,18 +514,38 @@ private:
 
     std::shared_ptr<Material> MaterialOf(int index) {
         if (auto it = m_Materials.find(index); it != m_Materials.end()) return it->second;
-        auto m = std::make_shared<Material>(Shader::Find("Default/Lit"));
-        m->setName(fmt::format("{0} material{1}", m_Name, index));
+        std::string shader = "Default/Lit";
+        const gltf::Material* src = nullptr;
         if (index >= 0) {
             if (static_cast<size_t>(index) >= m_File.materials.size())
                 Fail(fmt::format("material {0} does not exist", index));
-            const gltf::Material& src = m_File.materials[static_cast<size_t>(index)];
-            if (!src.name.empty()) m->setName(src.name);
-            const auto& f = src.pbrMetallicRoughness.baseColorFactor;
+            src = &m_File.materials[static_cast<size_t>(index)];
+            // Blended pieces draw after the opaque ones, back to front; cut-out ones drop the
+            // pixels under the cutoff; double-sided ones are not culled.
+            if (src->alphaMode == "BLEND")
+                shader += "Transparent";
+            else if (src->alphaMode == "MASK")
+                shader += "Cutout";
+            else if (!src->alphaMode.empty() && src->alphaMode != "OPAQUE")
+                Fail(fmt::format("material {0}: alphaMode \"{1}\" is none of OPAQUE, MASK and BLEND", index,
+                                 src->alphaMode));
+            if (src->doubleSided) shader += "DoubleSided";
+        }
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->setName(fmt::format("{0} material{1}", m_Name, index));
+        if (src) {
+            if (!src->name.empty()) m->setName(src->name);
+            const auto& f = src->pbrMetallicRoughness.baseColorFactor;
             if (f.size() == 4)
                 m->setColor({static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
                              static_cast<float>(f[3])});
-            if (int t = src.pbrMetallicRoughness.baseColorTexture.index; t >= 0) m->setMainTexture(TextureOf(t));
+            if (int t = src->pbrMetallicRoughness.baseColorTexture.index; t >= 0) m->setMainTexture(TextureOf(t));
+            if (src->alphaMode == "MASK") m->SetFloat("_Cutoff", static_cast<float>(src->alphaCutoff));
+            const auto& e = src->emissiveFactor;
+            if (e.size() == 3)
+                m->SetColor("_EmissionColor",
+                            {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]), 1.0f});
+            if (int t = src->emissiveTexture.index; t >= 0) m->SetTexture("_EmissionMap", TextureOf(t));
         }
         m_Materials[index] = m;
         return m;
@@ -556,10 +640,29 @@ private:
     std::map<int, std::shared_ptr<Material>> m_Materials;
 };
 
-// Pictures stay encoded: the engine decodes them with its own bound on their size.
-bool KeepPicture(gltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
-                 int size, void*) {
-    image->image.assign(bytes, bytes + std::max(size, 0));
+// Pictures stay encoded: the engine decodes them with its own bound on their size. A
+// picture in a buffer view is handed over as a pointer into the buffer and the view's
+// length, unchecked: the view must lie inside its buffer before a byte is read.
+bool KeepPicture(gltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* user) {
+    const auto* model = static_cast<const gltf::Model*>(user);
+    if (image->bufferView < 0) {
+        // From a data URI: the loader's own copy, of the size it says.
+        image->image.assign(bytes, bytes + std::max(size, 0));
+        image->as_is = true;
+        return true;
+    }
+    const gltf::BufferView& v = model->bufferViews[static_cast<size_t>(image->bufferView)];
+    const gltf::Buffer& b = model->buffers[static_cast<size_t>(v.buffer)];
+    if (uint64_t{v.byteOffset} > b.data.size() || uint64_t{v.byteLength} > b.data.size() - v.byteOffset) {
+        if (err)
+            *err +=
+                fmt::format("picture {0}: its buffer view {1} ({2} bytes at {3}) runs past its buffer ({4} bytes)\n",
+                            index, image->bufferView, v.byteLength, v.byteOffset, b.data.size());
+        return false;
+    }
+    const unsigned char* start = b.data.data() + v.byteOffset;
+    image->image.assign(start, start + v.byteLength);
     image->as_is = true;
     return true;
 }
@@ -576,6 +679,41 @@ bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&
 
 }  // namespace
 
+namespace {
+
+// What a file needs of its reader that we do not have: a version of the format other than 2,
+// or an extension that changes what the data means. Empty when there is none.
+std::string Unmet(const std::string& version, const std::vector<std::string>& required) {
+    if (!version.starts_with("2.")) return fmt::format("asset.version is \"{0}\": only glTF 2.x is read", version);
+    for (const std::string& e : required)
+        if (e != "KHR_mesh_quantization") return fmt::format("extensionsRequired names \"{0}\", which is not read", e);
+    return {};
+}
+
+// The same, read from the file's JSON before the loader meets the rest: the data of a model
+// whose extension it cannot read (compressed meshes) would only be refused for some other reason.
+std::string UnmetBeforeLoading(std::span<const uint8_t> bytes, bool binary) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (binary) {
+        // Header (12 bytes), then the JSON chunk: its length, "JSON", its text.
+        uint32_t length = 0;
+        if (bytes.size() < 20 || std::memcmp(bytes.data() + 16, "JSON", 4) != 0) return {};
+        std::memcpy(&length, bytes.data() + 12, 4);
+        if (length > bytes.size() - 20) return {};
+        text = text.substr(20, length);
+    }
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object() || !json.contains("asset") || !json["asset"].is_object()) return {};
+    const auto& version = json["asset"].value("version", nlohmann::json());
+    std::vector<std::string> required;
+    if (auto it = json.find("extensionsRequired"); it != json.end() && it->is_array())
+        for (const auto& e : *it)
+            if (e.is_string()) required.push_back(e.get<std::string>());
+    return Unmet(version.is_string() ? version.get<std::string>() : "2.0", required);
+}
+
+}  // namespace
+
 std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
     error.clear();
     if (bytes.empty() || bytes.size() > UINT32_MAX) {
@@ -583,11 +721,15 @@ std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_
         return nullptr;
     }
     gltf::TinyGLTF loader;
-    loader.SetImageLoader(&KeepPicture, nullptr);
-    loader.SetFsCallbacks({&NoFile, &SamePath, &NoRead, &NoWrite, nullptr});
     gltf::Model file;
+    loader.SetImageLoader(&KeepPicture, &file);
+    loader.SetFsCallbacks({&NoFile, &SamePath, &NoRead, &NoWrite, nullptr});
     std::string err, warn;
     bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    if (std::string why = UnmetBeforeLoading(bytes, binary); !why.empty()) {
+        error = why;
+        return nullptr;
+    }
     bool ok = false;
     try {
         auto length = static_cast<unsigned int>(bytes.size());
@@ -605,6 +747,17 @@ std::shared_ptr<Model> Model::Load(std::string_view name, std::span<const uint8_
         error = err.empty() ? "not a glTF 2.0 model" : fmt::format("not a glTF 2.0 model: {0}", err);
         return nullptr;
     }
+    if (std::string why = Unmet(file.asset.version, file.extensionsRequired); !why.empty()) {
+        error = why;
+        return nullptr;
+    }
+    for (const gltf::Image& img : file.images)
+        if (img.image.empty()) {
+            error =
+                fmt::format("picture \"{0}\" has no data{1}", img.name.empty() ? img.uri : img.name,
+                            img.uri.empty() ? "" : fmt::format(" (it refers to the outside file \"{0}\")", img.uri));
+            return nullptr;
+        }
     try {
         Builder b(file, std::string(name));
         std::shared_ptr<Model> model = b.Build();

@@ -9,18 +9,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/object/Log.h"
 
+#include <SDL.h>
+
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
 namespace Pellor {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 bool Starts(std::span<const uint8_t> b, const char* tag, size_t at = 0) {
     size_t n = std::strlen(tag);
@@ -29,10 +25,6 @@ bool Starts(std::span<const uint8_t> b, const char* tag, size_t at = 0) {
 
 // The most working memory the OGG decoder is given (16 MB).
 constexpr size_t kMaxDecoderMemory = 16u * 1024 * 1024;
-
-// The GUID tail that marks plain PCM inside an extensible format block.
-constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 }  // namespace
 
@@ -49,76 +41,76 @@ float AudioClip::length() const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view name, std::span<const uint8_t> bytes) {
+    std::string error;
+    std::shared_ptr<AudioClip> clip = Decode(name, bytes, error);
+    if (!clip) Log::Error(fmt::format("AudioClip \"{0}\": {1}", name, error));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view name, std::span<const uint8_t> bytes,
+                                             std::string& error) {
     auto clip = std::make_shared<AudioClip>();
     clip->setName(std::string(name));
-    bool ok = false;
-    if (Starts(bytes, "RIFF") && Starts(bytes, "WAVE", 8)) {
-        ok = clip->LoadWav(bytes);
-    } else if (Starts(bytes, "OggS")) {
-        ok = clip->LoadOgg(bytes);
-    } else {
-        Log::Error(fmt::format("AudioClip \"{0}\": not a WAV or OGG file", clip->name()));
-    }
-    return ok ? clip : nullptr;
+    error.clear();
+    if (Starts(bytes, "RIFF") && Starts(bytes, "WAVE", 8))
+        error = clip->LoadWav(bytes);
+    else if (Starts(bytes, "OggS"))
+        error = clip->LoadOgg(bytes);
+    else
+        error = "not a WAV or OGG file";
+    return error.empty() ? clip : nullptr;
 }
 
-bool AudioClip::LoadWav(std::span<const uint8_t> bytes) {
-    auto fail = [this](std::string_view why) {
-        Log::Error(fmt::format("AudioClip \"{0}\": {1}", name(), why));
-        return false;
-    };
-    int channels = 0, frequency = 0;
-    bool haveFormat = false;
-    // Chunks follow the 12-byte RIFF header, each padded to an even size.
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const uint8_t* h = bytes.data() + at;
-        uint32_t size = ReadU32(h + 4);
-        size_t body = at + 8;
-        if (size > bytes.size() - body) return fail("a chunk runs past the end of the file");
-        if (std::memcmp(h, "fmt ", 4) == 0) {
-            if (size < 16) return fail("the format chunk is too short");
-            const uint8_t* f = bytes.data() + body;
-            uint16_t format = ReadU16(f);
-            channels = ReadU16(f + 2);
-            uint32_t rate = ReadU32(f + 4);
-            uint16_t align = ReadU16(f + 12);
-            uint16_t bits = ReadU16(f + 14);
-            bool pcm = format == 1;
-            if (format == 0xFFFE && size >= 40)
-                pcm = ReadU16(f + 24) == 1 && std::memcmp(f + 26, kPcmGuidTail, 14) == 0;
-            if (!pcm) return fail(fmt::format("unsupported WAV encoding {0} (only PCM is read)", format));
-            if (bits != 16) return fail(fmt::format("unsupported WAV sample size {0} bits (only 16 is read)", bits));
-            if (channels != 1 && channels != 2)
-                return fail(fmt::format("unsupported channel count {0} (mono or stereo only)", channels));
-            if (rate < static_cast<uint32_t>(kMinFrequency) || rate > static_cast<uint32_t>(kMaxFrequency))
-                return fail(fmt::format("unsupported sample rate {0} Hz", rate));
-            if (align != channels * 2) return fail("the format chunk's block size does not match its channels");
-            frequency = static_cast<int>(rate);
-            haveFormat = true;
-        } else if (std::memcmp(h, "data", 4) == 0) {
-            if (!haveFormat) return fail("the data chunk comes before the format chunk");
-            uint64_t frames = size / (static_cast<uint32_t>(channels) * 2);
-            if (frames > static_cast<uint64_t>(kMaxSamples))
-                return fail(fmt::format("{0} samples are more than the {1} a clip may hold", frames, kMaxSamples));
-            m_Data.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-            const uint8_t* s = bytes.data() + body;
-            for (size_t i = 0; i < m_Data.size(); ++i) m_Data[i] = static_cast<int16_t>(ReadU16(s + 2 * i));
-            m_Channels = channels;
-            m_Frequency = frequency;
-            m_Samples = static_cast<int>(frames);
-            return true;
-        }
-        at = body + size + (size & 1);
-    }
-    return fail(haveFormat ? "the file has no data chunk" : "the file has no format chunk");
+std::string AudioClip::LoadWav(std::span<const uint8_t> bytes) {
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return "the file is too large";
+    // SDL reads every common encoding (integer PCM of 8 to 32 bits, float, mu-law, A-law,
+    // IMA and MS ADPCM) into plain samples; its audio stream then makes them 16-bit, and
+    // mixes more than two channels down to stereo.
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length))
+        return fmt::format("cannot decode the WAV file: {0}", SDL_GetError());
+    struct Freer {
+        Uint8* p;
+        ~Freer() { SDL_FreeWAV(p); }
+    } freer{raw};
+    if (spec.channels < 1 || spec.channels > 8)
+        return fmt::format("unsupported channel count {0} (1 to 8)", spec.channels);
+    if (spec.freq < kMinFrequency || spec.freq > kMaxFrequency)
+        return fmt::format("unsupported sample rate {0} Hz", spec.freq);
+    const uint64_t frameBytes = uint64_t{SDL_AUDIO_BITSIZE(spec.format)} / 8 * spec.channels;
+    const uint64_t frames = frameBytes ? length / frameBytes : 0;
+    if (frames > static_cast<uint64_t>(kMaxSamples))
+        return fmt::format("{0} samples are more than the {1} a clip may hold", frames, kMaxSamples);
+    if (frames == 0) return "the file holds no samples";
+    const int channels = spec.channels == 1 ? 1 : 2;
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                                 static_cast<Uint8>(channels), spec.freq);
+    if (!stream) return fmt::format("cannot convert the WAV file's samples: {0}", SDL_GetError());
+    struct Closer {
+        SDL_AudioStream* s;
+        ~Closer() { SDL_FreeAudioStream(s); }
+    } closer{stream};
+    if (SDL_AudioStreamPut(stream, raw, static_cast<int>(frames * frameBytes)) != 0 ||
+        SDL_AudioStreamFlush(stream) != 0)
+        return fmt::format("cannot convert the WAV file's samples: {0}", SDL_GetError());
+    std::vector<int16_t> data(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+    int got = SDL_AudioStreamGet(stream, data.data(), static_cast<int>(data.size() * sizeof(int16_t)));
+    if (got < 0) return fmt::format("cannot convert the WAV file's samples: {0}", SDL_GetError());
+    data.resize(static_cast<size_t>(got) / sizeof(int16_t) / static_cast<size_t>(channels) *
+                static_cast<size_t>(channels));
+    if (data.empty()) return "the file holds no samples";
+    m_Data = std::move(data);
+    m_Channels = channels;
+    m_Frequency = spec.freq;
+    m_Samples = static_cast<int>(m_Data.size() / static_cast<size_t>(channels));
+    return {};
 }
 
-bool AudioClip::LoadOgg(std::span<const uint8_t> bytes) {
-    auto fail = [this](std::string_view why) {
-        Log::Error(fmt::format("AudioClip \"{0}\": {1}", name(), why));
-        return false;
-    };
+std::string AudioClip::LoadOgg(std::span<const uint8_t> bytes) {
+    auto fail = [](std::string why) { return why; };
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return fail("the file is too large");
     // The decoder works in memory we give it: what a stream may make it take is bounded,
     // and a stream it refuses half way leaves nothing behind (its own allocations would).
@@ -165,7 +157,7 @@ bool AudioClip::LoadOgg(std::span<const uint8_t> bytes) {
     m_Channels = ch;
     m_Frequency = static_cast<int>(info.sample_rate);
     m_Samples = static_cast<int>(frames);
-    return true;
+    return {};
 }
 
 void AudioClip::Describe(Class<AudioClip>& c) {

@@ -1,5 +1,6 @@
 // AudioClip: a sound decoded into memory as 16-bit samples, interleaved when stereo. It is
-// read from WAV (16-bit PCM, mono or stereo) or OGG Vorbis. An asset: held by shared
+// read from WAV (integer PCM of 8 to 32 bits, float, mu-law, A-law, IMA or MS ADPCM; one to
+// eight channels, more than two mixed down to stereo) or OGG Vorbis. An asset: held by shared
 // pointers, by the package that loaded it and by the sources that play it. The sound
 // device makes its own copy of the samples the first time the clip plays on it.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     // Decodes a WAV or OGG file (told apart by their first bytes). A corrupt or unsupported
     // file logs an error that names the clip and gives null.
     static std::shared_ptr<AudioClip> Decode(std::string_view name, std::span<const uint8_t> bytes);
+    // The same without the log: null with the reason in `error` (the packer's check).
+    static std::shared_ptr<AudioClip> Decode(std::string_view name, std::span<const uint8_t> bytes, std::string& error);
 
     // In seconds.
     float length() const;
@@ -46,8 +50,9 @@ protected:
     void OnDestroyContents() override;
 
 private:
-    bool LoadWav(std::span<const uint8_t> bytes);
-    bool LoadOgg(std::span<const uint8_t> bytes);
+    // Empty, or what is wrong with the file.
+    std::string LoadWav(std::span<const uint8_t> bytes);
+    std::string LoadOgg(std::span<const uint8_t> bytes);
     int m_Channels = 1;
     int m_Frequency = 44100;
     int m_Samples = 0;

@@ -494,6 +494,9 @@ void ScreenshotStage() {
         std::vector<Color32> px;
         int w = 0, h = 0;
         bool ok = ReadPixels(nullptr, 0, 0, INT32_MAX / 2, INT32_MAX / 2, px, w, h);
+        // A screen shows no alpha: what blended pieces left in the target's alpha is not
+        // part of the picture.
+        for (Color32& p : px) p.a = 255;
         for (const std::string& path : paths) {
             if (!ok) {
                 Log::Error(fmt::format("screenshot {0}: nothing was drawn (no OpenGL ES context)", path));

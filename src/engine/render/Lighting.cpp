@@ -1,6 +1,7 @@
 #include "engine/render/Lighting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/Material.h"
@@ -33,8 +34,13 @@ Color ambient() { return S().ambient; }
 void setAmbient(Color c) { S().ambient = c; }
 
 bool IsLit(const Material* m) {
-    static const Shader* lit = Shader::Find("Default/Lit").get();
-    return m && m->shader().get() == lit;
+    static const std::array<const Shader*, 6> lit = {Shader::Find("Default/Lit").get(),
+                                                     Shader::Find("Default/LitDoubleSided").get(),
+                                                     Shader::Find("Default/LitCutout").get(),
+                                                     Shader::Find("Default/LitCutoutDoubleSided").get(),
+                                                     Shader::Find("Default/LitTransparent").get(),
+                                                     Shader::Find("Default/LitTransparentDoubleSided").get()};
+    return m && std::find(lit.begin(), lit.end(), m->shader().get()) != lit.end();
 }
 
 Color Shade(Vector3 worldNormal) {

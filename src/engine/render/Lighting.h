@@ -1,5 +1,5 @@
 // Lighting: the one directional light that lit models see, and nothing else (no shadows).
-// Models drawn with the "Default/Lit" shader are shaded per vertex when their geometry is
+// Models drawn with the "Default/Lit" shaders are shaded per vertex when their geometry is
 // written: the batch carries colours, not normals, so lit and unlit pieces share the draw
 // path. Process-wide settings, main thread.
 #pragma once
@@ -20,7 +20,8 @@ void setColor(Color c);
 Color ambient();
 void setAmbient(Color c);
 
-// True for a material whose shader is the engine's lit shader.
+// True for a material whose shader is one of the engine's lit shaders ("Default/Lit" and
+// its cut-out, blended and double-sided forms).
 bool IsLit(const Material* m);
 // The light a surface of that world normal receives: ambient plus the light's colour by
 // the cosine of the angle, alpha 1.

@@ -103,6 +103,56 @@ void main() {
 }
 )";
 
+// Lit models: the vertex colours come shaded (Lighting.h); the emission is added on top,
+// unlit. An opaque piece writes alpha 1, so what is behind never shows through the
+// picture; a cut-out piece drops what is under its cutoff.
+constexpr const char* kLitOpaque = R"(#version 300 es
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _EmissionMap;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * v_Color * _Color;
+    o_Color = vec4(c.rgb + _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb, 1.0);
+}
+)";
+
+constexpr const char* kLitCutout = R"(#version 300 es
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _EmissionMap;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Cutoff;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * v_Color * _Color;
+    if (c.a < _Cutoff) discard;
+    o_Color = vec4(c.rgb + _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb, 1.0);
+}
+)";
+
+constexpr const char* kLitBlended = R"(#version 300 es
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _EmissionMap;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * v_Color * _Color;
+    o_Color = vec4(c.rgb + _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb, c.a);
+}
+)";
+
 // The common vertex stage with the depth held inside the clip volume.
 constexpr const char* kVertexClamped = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
@@ -187,6 +237,8 @@ const std::vector<std::shared_ptr<Shader>>& Builtins() {
     static const std::vector<std::shared_ptr<Shader>> all = [] {
         const RenderState blended{BlendMode::Alpha, true, false, CullMode::Off, 3000};
         const RenderState overlay{BlendMode::Alpha, false, false, CullMode::Off, 3000};
+        const std::vector<Shader::Kind> litKinds = {{"Grey", "Default/UnlitGrey"},
+                                                    {"Transparent", "Game/Transparent/RayTransparent"}};
         const std::vector<Builtin> list = {
             {"Default/Sprite",
              kVertex,
@@ -200,13 +252,20 @@ const std::vector<std::shared_ptr<Shader>>& Builtins() {
              RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000},
              {{"Grey", "Default/UnlitGrey"}, {"Transparent", "Game/Transparent/RayTransparent"}}},
             {"Default/UnlitGrey", kVertex, kGrey, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000}, {}},
-            // Lit models: opaque like the unlit shader; the renderer shades the vertex colours
-            // (Lighting.h), so the program is the same.
-            {"Default/Lit",
-             kVertex,
-             kTinted,
-             RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000},
-             {{"Grey", "Default/UnlitGrey"}, {"Transparent", "Game/Transparent/RayTransparent"}}},
+            // Lit models (the renderer shades their vertex colours, Lighting.h): opaque, cut out
+            // at "_Cutoff" (queue 2450, after the opaque ones) or blended, each also double-sided.
+            {"Default/Lit", kVertex, kLitOpaque, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2000},
+             litKinds},
+            {"Default/LitDoubleSided", kVertex, kLitOpaque,
+             RenderState{BlendMode::Opaque, true, true, CullMode::Off, 2000}, litKinds},
+            {"Default/LitCutout", kVertex, kLitCutout, RenderState{BlendMode::Opaque, true, true, CullMode::Back, 2450},
+             litKinds},
+            {"Default/LitCutoutDoubleSided", kVertex, kLitCutout,
+             RenderState{BlendMode::Opaque, true, true, CullMode::Off, 2450}, litKinds},
+            {"Default/LitTransparent", kVertex, kLitBlended,
+             RenderState{BlendMode::Alpha, true, false, CullMode::Back, 3000}, litKinds},
+            {"Default/LitTransparentDoubleSided", kVertex, kLitBlended,
+             RenderState{BlendMode::Alpha, true, false, CullMode::Off, 3000}, litKinds},
             {"Default/UI", kVertex, kTinted, overlay, {{"Grey", "Game/GUI/UIDefaultGrey"}}},
             // Particles, lines and trails: blended over the scene, hidden behind what is nearer, both faces.
             {"Default/Particle", kVertex, kTinted, blended, {}},

@@ -1,13 +1,13 @@
 // Shader: a GLSL ES 3.00 program with its fixed render state (blending, depth, culling,
 // queue). The engine's own shaders are found by name, since a shader package is optional:
-// "Default/Sprite", "Default/Unlit", "Default/Lit" (models; Lighting.h), "Default/UI", "Default/Particle", the effects'
-// "Game/Transparent/RayTransparent" and "Game/Transparent/ScreenBlackMask", and under
-// "Game/GUI/" UIColorZW, UIOpauqueMask, UIDefaultGrey, UIDefaultGreyText and UIPreview.
-// A shader may name others that stand for it in a kind ("Grey", "Transparent"); the
-// framework's shader lookup reads them as its type map. Material properties reach the
-// program by uniform name ("_Color", "_MainTex"); names are made ids once, never looked
-// up per draw. A shader compiles at its first draw; one that does not logs an error with
-// its name, draws nothing and stays unsupported. Assets: held by shared pointers.
+// "Default/Sprite", "Default/Unlit", "Default/Lit" (models; Lighting.h; also
+// "Default/LitCutout" and "Default/LitTransparent", each with a "DoubleSided" form), "Default/UI", "Default/Particle",
+// the effects' "Game/Transparent/RayTransparent" and "Game/Transparent/ScreenBlackMask", and under "Game/GUI/"
+// UIColorZW, UIOpauqueMask, UIDefaultGrey, UIDefaultGreyText and UIPreview. A shader may name others that stand for it
+// in a kind ("Grey", "Transparent"); the framework's shader lookup reads them as its type map. Material properties
+// reach the program by uniform name ("_Color", "_MainTex"); names are made ids once, never looked up per draw. A shader
+// compiles at its first draw; one that does not logs an error with its name, draws nothing and stays unsupported.
+// Assets: held by shared pointers.
 #pragma once
 
 #include <cstdint>

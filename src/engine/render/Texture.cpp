@@ -73,6 +73,17 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view name, std::span<co
     return t;
 }
 
+bool Texture2D::PictureSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                               &comp))
+        return false;
+    width = ClampSize(w);
+    height = ClampSize(h);
+    return true;
+}
+
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         Log::Error(fmt::format("Texture \"{0}\": not a picture (no data)", name()));

@@ -93,6 +93,9 @@ public:
     // Decodes a PNG or JPEG. A corrupt or oversized picture logs an error that names it
     // and gives null.
     static std::shared_ptr<Texture2D> Decode(std::string_view name, std::span<const uint8_t> bytes);
+    // The size a PNG or JPEG says it has, read from its header alone (clamped as above);
+    // false when it is not one.
+    static bool PictureSize(std::span<const uint8_t> bytes, int& width, int& height);
     // Replaces size and pixels with the decoded picture; false (logged, unchanged) on failure.
     bool LoadImage(std::span<const uint8_t> bytes);
     std::vector<uint8_t> EncodeToPNG() const;

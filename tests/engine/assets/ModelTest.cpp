@@ -121,18 +121,82 @@ TEST_F(ModelTest, NodesAreMirroredIntoOurSpaceAndAGltfTextLoadsToo) {
     EXPECT_EQ(model->root()->GetComponent<Animator>(), nullptr) << "no clips, no animator";
 }
 
+TEST_F(ModelTest, StripsAndFansBecomeTrianglesAndAMeshWithoutNormalsGetsItsFacesOwn) {
+    // A square of four corners, bottom left, bottom right, top left, top right, facing the
+    // file's +z; as a strip, and with the corners in fan order (bottom left first, round).
+    auto square = [](int mode, const char* order) {
+        return std::string(R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+            "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "mode": )") +
+               std::to_string(mode) + R"(}]}],
+            "buffers": [{"byteLength": 56, "uri": "data:application/octet-stream;base64,)" +
+               "AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAACAvwAAgD8AAAAAAACAPwAAgD8AAAAA" + order + R"("}],
+            "bufferViews": [{"buffer": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 8}],
+            "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 4},
+                          {"bufferView": 1, "componentType": 5123, "type": "SCALAR", "count": 4}]})";
+    };
+    const char* inOrder = "AAABAAIAAwA=";  // 0 1 2 3
+    const char* round = "AAABAAMAAgA=";    // 0 1 3 2
+    for (auto [mode, order] : {std::pair{5, inOrder}, std::pair{6, round}}) {
+        std::string error;
+        auto model = Model::Load("square", Bytes(square(mode, order)), error);
+        ASSERT_NE(model, nullptr) << error;
+        auto mesh = model->root()->transform()->GetChild(0)->sceneObject()->GetComponent<MeshFilter>()->sharedMesh();
+        ASSERT_EQ(mesh->vertices().size(), 6u) << "two flat triangles, each with its own corners";
+        for (Vector3 n : mesh->normals()) EXPECT_EQ(n, Vector3(0, 0, 1)) << "mode " << mode;
+        EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 2, 1, 3, 5, 4}));
+        // Both triangles turn the same way: the second of a strip is not flipped over.
+        auto turn = [&](int t) {
+            const auto& v = mesh->vertices();
+            const auto& i = mesh->triangles();
+            return Vector3::Cross(v[i[t + 1]] - v[i[t]], v[i[t + 2]] - v[i[t]]).z;
+        };
+        EXPECT_GT(turn(0) * turn(3), 0) << "mode " << mode;
+    }
+}
+
 TEST_F(ModelTest, BrokenOrOutwardLookingFilesAreRefusedWithTheReason) {
     const std::string outOfRange =
         R"("uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAcAAAA=")";
+    const std::string data =
+        R"("data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=")";
+    // A picture in a buffer view of 9 or 64 M bytes from byte 36 of a 44-byte buffer.
+    auto picture = [&](const char* length) {
+        return R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 44, "uri": )" + data +
+               R"(}], "bufferViews": [{"buffer": 0, "byteOffset": 36, "byteLength": )" + length +
+               R"(}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})";
+    };
+    auto withAsset = [&](const std::string& asset) {
+        std::string t = Triangle();
+        return asset + t.substr(t.find(','));
+    };
+    // A binary file whose buffer 0 (its own chunk) is missing, and a picture in it.
+    auto noChunk = [] {
+        std::string json =
+            R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4}], "bufferViews": [{"buffer": 0, )"
+            R"("byteLength": 4}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})";
+        while (json.size() % 4) json += ' ';
+        auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        return "glTF" + u32(2) + u32(static_cast<uint32_t>(20 + json.size())) +
+               u32(static_cast<uint32_t>(json.size())) + "JSON" + json;
+    };
+    std::string points = Triangle();
+    points.replace(points.find(R"("indices": 1})"), 13, R"("indices": 1, "mode": 0})");
     struct Case {
         std::string bytes, reason;
     } cases[] = {
+        {picture("9"), "picture 0: its buffer view 0 (9 bytes at 36) runs past its buffer (44 bytes)"},
+        {picture("67108864"), "runs past its buffer"},
+        {noChunk(), "not a glTF 2.0 model"},
+        {withAsset(R"({"asset": {"version": "1.0"})"), "asset.version is \"1.0\": only glTF 2.x is read"},
+        {withAsset(R"({"extensionsRequired": ["KHR_draco_mesh_compression"], "asset": {"version": "2.0"})"),
+         "extensionsRequired names \"KHR_draco_mesh_compression\""},
+        {points, "mesh 0: primitive 0 is made of points"},
         {"", "no data"},
         {"not a model at all", "not a glTF 2.0 model"},
         {std::string("glTF\x02\0\0\0\xff\xff\0\0", 12), "not a glTF 2.0 model"},
         {Triangle(R"("uri": "mesh.bin")"), "outside file \"mesh.bin\""},
         {Triangle("", R"("count": 300)"), "reaches past its buffer"},
-        {Triangle(outOfRange), "index 7 is outside its 3 vertices"},
+        {Triangle(outOfRange), "accessor 1 (indices) of mesh 0: index 7 is outside its 3 vertices"},
         {Triangle("", R"("count": 3)", R"(, "skins": [{"joints": [5]}])", R"("skin": 0, )"), "joint 5 is not a node"},
     };
     for (const Case& c : cases) {

@@ -66,13 +66,11 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedFilesGiveNullAndNameTheClip) {
     std::vector<Case> cases = {
         {"empty", {}, "not a WAV or OGG file"},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "not a WAV or OGG file"},
-        {"8-bit", wav({.bits = 8}), "sample size 8 bits"},
-        {"float", wav({.format = 3, .bits = 32}), "encoding 3"},
-        {"surround", wav({.channels = 6}), "channel count 6"},
-        {"rate 0", wav({.rate = 0}), "sample rate 0"},
-        {"huge data", withSize(0xFFFFFF00u), "runs past the end"},
-        {"no data", cut(wav({}), 36), "no data chunk"},
-        {"short format", cut(wav({}), 30), "runs past the end"},
+        {"MPEG in WAV", wav({.format = 0x55}), "cannot decode the WAV file"},
+        {"nine channels", wav({.channels = 9}), "channel count 9"},
+        {"rate 0", wav({.rate = 0}), "cannot decode the WAV file"},
+        {"no data", cut(wav({}), 36), "cannot decode the WAV file"},
+        {"short format", cut(wav({}), 30), "cannot decode the WAV file"},
         {"bad ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}, "OGG Vorbis"},
     };
     for (const Case& c : cases) {
@@ -82,6 +80,13 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedFilesGiveNullAndNameTheClip) {
         EXPECT_NE(log[0].find("\"door\""), std::string::npos) << c.what << ": " << log[0];
         EXPECT_NE(log[0].find(c.error), std::string::npos) << c.what << ": " << log[0];
     }
+    // A data chunk that claims more than the file holds plays what is there, as a cut
+    // download or a writer that never went back to fill the size in leaves it.
+    log.clear();
+    auto cutShort = AudioClip::Decode("door", withSize(0xFFFFFF00u));
+    ASSERT_NE(cutShort, nullptr);
+    EXPECT_EQ(cutShort->samples(), 4);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(AudioClipTest, OggDecodesThroughVorbis) {

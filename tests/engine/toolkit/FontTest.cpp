@@ -60,8 +60,10 @@ TextGenerationSettings Settings(std::shared_ptr<Font> font, int size, float w = 
 
 // The alpha under a quad's texture rectangle.
 int64_t Ink(const Font& f, const UIVertex* quad) {
-    int x0 = static_cast<int>(quad[0].uv0.x * Font::kAtlasSize), x1 = static_cast<int>(quad[1].uv0.x * Font::kAtlasSize);
-    int y0 = static_cast<int>(quad[3].uv0.y * Font::kAtlasSize), y1 = static_cast<int>(quad[0].uv0.y * Font::kAtlasSize);
+    int x0 = static_cast<int>(quad[0].uv0.x * Font::kAtlasSize),
+        x1 = static_cast<int>(quad[1].uv0.x * Font::kAtlasSize);
+    int y0 = static_cast<int>(quad[3].uv0.y * Font::kAtlasSize),
+        y1 = static_cast<int>(quad[0].uv0.y * Font::kAtlasSize);
     int64_t sum = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) sum += f.texture()->GetPixel32(x, y).a;

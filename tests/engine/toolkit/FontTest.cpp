@@ -149,6 +149,10 @@ TEST(Font, TextThatIsCutOffOrOnlyMeasuredRasterisesNothing) {
     EXPECT_GT(g.GetPreferredWidth("XYZ " + Utf8(0x4E01), Settings(f, 30)), 60);
     EXPECT_GT(g.GetPreferredHeight("XYZ\nW", Settings(f, 30)), 2 * line - 1);
     EXPECT_EQ(Font::rasterisations() - start, 0u);
+    // A drawn character without pixels (a no-break space) takes no room in the atlas.
+    size_t glyphs = f->glyphCount();
+    for (int size = 1; size <= 512; ++size) g.Populate("\xC2\xA0", Settings(f, size));
+    EXPECT_EQ(f->glyphCount(), glyphs);
 }
 
 TEST(Font, AnAtlasWhoseHeldGlyphsLeaveNoShelfIsEmptiedAndItsTextsLaidOutAgain) {

@@ -306,7 +306,7 @@ Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
                 e.shelf = shelf;
                 m_Shelves[static_cast<size_t>(shelf)].keys.push_back(key);
                 m_Changed = true;
-                m_Atlas->Apply();
+                m_Atlas->ApplyRows(y, y + h);
             }
         }
     }
@@ -369,6 +369,7 @@ bool Font::EvictShelf(int h, int& shelf) {
     s.keys.clear();
     for (int r = s.y; r < s.y + s.height; ++r)
         for (int c = 0; c < s.penX; ++c) m_Atlas->SetPixel32(c, r, Color32(0, 0, 0, 0));
+    m_Atlas->ApplyRows(s.y, s.y + s.height);
     s.penX = 2;
     return true;
 }

@@ -204,11 +204,20 @@ uint32_t Texture2D::NativeTexture() {
     if (!Window::HasContext()) return 0;
     bool made = MakeName();
     glBindTexture(GL_TEXTURE_2D, m_Name);
-    if (made || m_Dirty) {
-        m_Dirty = false;
+    bool rows = m_DirtyRowsFrom < m_DirtyRowsTo;
+    if (made || m_Dirty || (rows && (m_SentWidth != m_Width || m_SentHeight != m_Height))) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
+        m_SentWidth = m_Width;
+        m_SentHeight = m_Height;
+    } else if (rows) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_DirtyRowsFrom, m_Width, m_DirtyRowsTo - m_DirtyRowsFrom, GL_RGBA,
+                        GL_UNSIGNED_BYTE, m_Pixels.data() + static_cast<size_t>(m_DirtyRowsFrom) * m_Width);
     }
+    m_Dirty = false;
+    m_DirtyRowsFrom = INT_MAX;
+    m_DirtyRowsTo = 0;
     ApplySampling(made);
     return m_Name;
 }

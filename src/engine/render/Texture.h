@@ -5,6 +5,8 @@
 // the main thread and given back there when the last holder lets go.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -114,6 +116,12 @@ public:
     void Resize(int width, int height, Color32 fill);
     // Sends the pixels to the GPU at the next draw.
     void Apply() { m_Dirty = true; }
+    // Sends only rows y0 .. y1 - 1 (with any others so marked) at the next draw, when the GPU
+    // copy has the texture's size; else, or after Apply(), all of it.
+    void ApplyRows(int y0, int y1) {
+        m_DirtyRowsFrom = std::min(m_DirtyRowsFrom, std::max(y0, 0));
+        m_DirtyRowsTo = std::max(m_DirtyRowsTo, std::min(y1, m_Height));
+    }
 
     // Copies a rectangle of the active render target (RenderTexture::active(), or the
     // screen) into the pixels at (destX, destY). Like any write, it needs Apply() to show.
@@ -125,6 +133,8 @@ private:
     // Sized only on fresh (zeroed) memory or overwritten whole after a resize.
     std::vector<Color32, ZeroedPixelAllocator<Color32>> m_Pixels;
     bool m_Dirty = true;
+    int m_DirtyRowsFrom = INT_MAX, m_DirtyRowsTo = 0;
+    int m_SentWidth = 0, m_SentHeight = 0;  // the GPU copy's size
 };
 
 class RenderTexture : public Texture {

@@ -262,6 +262,7 @@ float Font::Advance(uint32_t cp, int size, int style) {
     uint64_t key = Key(cp, size, style);
     if (auto it = m_Entries.find(key); it != m_Entries.end()) return it->second.glyph.advance;
     if (auto it = m_Advances.find(key); it != m_Advances.end()) return it->second;
+    if (auto it = m_Blanks.find(key); it != m_Blanks.end()) return it->second.glyph.advance;
     float advance = 0;
     if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, cp, size, style))
         advance = AdvanceOf(f->face->glyph, size, style);
@@ -305,11 +306,16 @@ Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
                 e.shelf = shelf;
                 m_Shelves[static_cast<size_t>(shelf)].keys.push_back(key);
                 m_Changed = true;
-                m_Atlas->Apply();
+                m_Atlas->ApplyRows(y, y + h);
             }
         }
     }
     m_Advances.erase(key);
+    if (e.shelf < 0) {
+        // A glyph with no pixels (a blank, or one the faces could not load) is held by no one.
+        if (m_Blanks.size() >= kMaxAdvances) m_Blanks.clear();
+        return &m_Blanks.emplace(key, e).first->second;
+    }
     return &m_Entries.emplace(key, e).first->second;
 }
 
@@ -363,6 +369,7 @@ bool Font::EvictShelf(int h, int& shelf) {
     s.keys.clear();
     for (int r = s.y; r < s.y + s.height; ++r)
         for (int c = 0; c < s.penX; ++c) m_Atlas->SetPixel32(c, r, Color32(0, 0, 0, 0));
+    m_Atlas->ApplyRows(s.y, s.y + s.height);
     s.penX = 2;
     return true;
 }
@@ -376,6 +383,7 @@ void Font::ClearAtlas() {
         m_Atlas->Apply();
     }
     m_Entries.clear();
+    m_Blanks.clear();
     m_Shelves.clear();
     m_Top = 2;
     ++m_Generation;  // what pins held before is forgotten, not given back
@@ -383,6 +391,12 @@ void Font::ClearAtlas() {
     // The solid square is placed first and always held, so plain shapes can always be drawn.
     uint64_t key = Key(kSolidSquare, 16, Normal);
     if (Entry* e = Rasterise(key, kSolidSquare, 16, Normal)) e->refs = 1;
+}
+
+Font::Entry* Font::Find(uint64_t key) {
+    if (auto it = m_Entries.find(key); it != m_Entries.end()) return &it->second;
+    if (auto it = m_Blanks.find(key); it != m_Blanks.end()) return &it->second;
+    return nullptr;
 }
 
 void Font::Unpin(Entry* e) {
@@ -397,16 +411,15 @@ Font::Glyph Font::Acquire(GlyphPins& pins, uint32_t cp, int size, int style) {
         pins.m_Font = weak_from_this().lock();
         pins.m_Generation = m_Generation;
     }
-    uint64_t key = Key(cp, size, style);
-    auto it = m_Entries.find(key);
-    Entry* e = it != m_Entries.end() ? &it->second : Rasterise(key, cp, size, style);
+    Entry* e = Find(Key(cp, size, style));
+    if (!e) e = Rasterise(Key(cp, size, style), cp, size, style);
     if (!e) {
         Glyph none;
         none.advance = Advance(cp, size, style);
         return none;
     }
     if (e->shelf >= 0) m_Shelves[static_cast<size_t>(e->shelf)].lastUse = ++m_Tick;
-    if (pins.m_Font) {
+    if (pins.m_Font && e->shelf >= 0) {
         ++e->refs;
         pins.m_Entries.push_back(e);
     }
@@ -417,9 +430,8 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int size, int style) {
     static const Glyph none{};
     size = std::clamp(size, 1, 512);
     style &= 3;
-    uint64_t key = Key(cp, size, style);
-    auto it = m_Entries.find(key);
-    Entry* e = it != m_Entries.end() ? &it->second : Rasterise(key, cp, size, style);
+    Entry* e = Find(Key(cp, size, style));
+    if (!e) e = Rasterise(Key(cp, size, style), cp, size, style);
     if (!e) return none;
     if (e->shelf >= 0) m_Shelves[static_cast<size_t>(e->shelf)].lastUse = ++m_Tick;
     return e->glyph;

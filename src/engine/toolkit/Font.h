@@ -105,6 +105,7 @@ private:
     std::vector<std::shared_ptr<FaceSource>> m_Stack;
     std::shared_ptr<Texture2D> m_Atlas;
     std::unordered_map<uint64_t, Entry> m_Entries;
+    std::unordered_map<uint64_t, Entry> m_Blanks;  // glyphs without pixels, held by no one
     std::unordered_map<uint64_t, float> m_Advances;
     std::vector<Shelf> m_Shelves;
     int m_Top = 2;  // the first free row above the shelves
@@ -119,6 +120,7 @@ private:
     static std::shared_ptr<Face> OpenFace(const std::string& name, std::vector<uint8_t> bytes);
     Face* Primary();
     Face* FaceFor(uint32_t codepoint);
+    Entry* Find(uint64_t key);
     Entry* Rasterise(uint64_t key, uint32_t codepoint, int size, int style);
     bool Place(int w, int h, int& x, int& y, int& shelf);
     bool EvictShelf(int h, int& shelf);

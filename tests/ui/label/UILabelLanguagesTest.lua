@@ -84,30 +84,48 @@ local function boxes(lb, text, x, y, w, h)
   return list
 end
 
+-- The brightness of every pixel in a screen box, as one string, to compare two captures by.
+local function picture(pic, x0, x1, y0, y1)
+  local t = {}
+  for y = y0, y1 do
+    for x = x0, x1 do
+      local c = pic:GetPixel(x, y)
+      t[#t + 1] = string.format("%.2f", c.r + c.g + c.b)
+    end
+  end
+  return table.concat(t, " ")
+end
+
 case("20,000 distinct CJK characters at 64 px, 200 at a time, all draw, and so does a greeting after them", function()
+  -- A greeting stays on screen below the cells all along: its glyphs never move or change.
+  local text = "你好世界 Hello"
+  local steady = label(0, -750, 760, 100)
+  steady.text = text
+  local gy0, gy1 = math.floor(SCREEN_H / 2 - 790 * SCALE), math.floor(SCREEN_H / 2 - 710 * SCALE)
+  local before = picture(capture("cjk"), 0, SCREEN_W - 1, gy0, gy1)
   local cells = {}
   for i = 0, 199 do
     local col, row = i % 10, math.floor(i / 10)
-    cells[i + 1] = { lb = label(-360 + 80 * col, 760 - 80 * row, 80, 80),
-      x = SCREEN_W / 2 + (-400 + 80 * col) * SCALE, y = SCREEN_H / 2 + (720 - 80 * row) * SCALE }
+    cells[i + 1] = { lb = label(-360 + 80 * col, 762.5 - 75 * row, 80, 75),
+      x = SCREEN_W / 2 + (-400 + 80 * col) * SCALE, y = SCREEN_H / 2 + (725 - 75 * row) * SCALE }
   end
   for round = 0, 99 do
     for i = 0, 199 do cells[i + 1].lb.text = utf8char(0x4E00 + round * 200 + i) end
     if round % 10 == 9 then
       local pic = capture("cjk")
       for i, cell in ipairs(cells) do
-        local got = ink(pic, cell.x + 1, cell.x + 80 * SCALE - 1, cell.y + 1, cell.y + 80 * SCALE - 1)
+        local got = ink(pic, cell.x + 1, cell.x + 80 * SCALE - 1, cell.y + 1, cell.y + 75 * SCALE - 1)
         if got.n < 20 then
           fail(string.format("round %d: U+%04X in cell %d has no ink", round, 0x4E00 + round * 200 + i - 1, i))
         end
       end
+      expect_true(picture(pic, 0, SCREEN_W - 1, gy0, gy1) == before, "round " .. round .. ": the greeting is unchanged")
     else
       frames(1)
     end
   end
   clear()
 
-  local text = "你好世界 Hello"
   local greeting = label(0, 0, 760, 100)
   greeting.text = text
   local pic = capture("greeting")

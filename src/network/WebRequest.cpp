@@ -13,6 +13,7 @@
 #include "core/frame/FrameHandle.h"
 #include "core/log/Debugger.h"
 #include "core/util/Utf8.h"
+#include "engine/object/PendingWork.h"
 #include "engine/object/Time.h"
 #include "engine/web/Http.h"
 #include "network/NetConnection.h"
@@ -122,8 +123,12 @@ void WebRequest::VX_InvokCallback(const std::shared_ptr<Shared>& shared, const D
 
 void WebRequest::Start(const std::shared_ptr<Shared>& shared, int id, Pellor::HttpRequest request) {
     std::weak_ptr<Shared> weak = shared;
-    auto transfer = Pellor::Web::Send(std::move(request), [weak, id](const Pellor::HttpResponse& response) {
-        if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+    // The stepped player takes the answer between frames, after a bounded wait for it.
+    Pellor::PendingWork::Ticket ticket = Pellor::PendingWork::Open(Pellor::PendingWork::Kind::Web);
+    auto transfer = Pellor::Web::Send(std::move(request), [weak, id, ticket](const Pellor::HttpResponse& response) {
+        Pellor::PendingWork::Close(ticket, [weak, id, response] {
+            if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+        });
     });
     // A transfer that has already ended took its entry with it; else the entry now counts
     // for the time-out walk.

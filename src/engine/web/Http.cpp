@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/object/Log.h"
+#include "engine/object/PendingWork.h"
 
 namespace Pellor {
 
@@ -94,6 +95,8 @@ struct WebWorker {
             t.m_OnDone = nullptr;
         }
         t.m_Done.store(true, std::memory_order_release);
+        // Ended here, not published between frames: a thread may be waiting for the answer.
+        PendingWork::Close(t.m_Ticket);
     }
 
     static HttpResponse Failure(HttpResult result, std::string error) {
@@ -252,6 +255,8 @@ struct WebWorker {
     std::shared_ptr<WebTransfer> Submit(HttpRequest request, std::function<void(const HttpResponse&)> onDone,
                                         HttpBodySink sink) {
         auto t = std::make_shared<WebTransfer>();
+        // The stepped player's next frame waits a bounded time for the answer.
+        t->m_Ticket = PendingWork::Open(PendingWork::Kind::Web);
         t->m_Request = std::move(request);
         t->m_OnDone = std::move(onDone);
         t->m_Sink = std::move(sink);

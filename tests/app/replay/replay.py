@@ -11,9 +11,9 @@ empty data folder, with --audio-out: the screenshots and the sound files must be
 bytes, and the lines the scripts print the same lines.
 
 "callbacks" plays a table of small games (an asynchronous create, a view shown
-asynchronously, a sound played by name, a texture from a local file, a start-up that loads
-200 modules); each prints the frame at which its callback came, which must be the same in
-every run (10 by default).
+asynchronously, a sound played by name, a texture from a local file and one from a loopback
+server, a start-up that loads 200 modules); each prints the frame at which its callback came,
+which must be the same in every run (10 by default).
 """
 import argparse
 import filecmp
@@ -208,6 +208,12 @@ GAMES = {
                       '  local tx = go:GetComponent("UIUpdateGroup").tx_portrait\n'
                       '  tx:SetWebTextureWithCallback(Varnix.GlobalPath.PersistentPath .. "/../portrait.png",\n'
                       '    function(failed) report(failed and "no texture" or "texture") end)', 1),
+    "web-texture": ({"Assets/ui_portrait.json": PORTRAIT},
+                    '  local go = Varnix.AssetSystem.GetInstance():LoadObject("ui_portrait")\n'
+                    '  go.transform:SetParent(Pellor.SceneObject.Find("UI Root").transform, false)\n'
+                    '  local tx = go:GetComponent("UIUpdateGroup").tx_portrait\n'
+                    '  tx:SetWebTextureWithCallback("%(web)s/portrait.png",\n'
+                    '    function(failed) report(failed and "no texture" or "texture") end)', 1),
     "module-heavy": (dict(("Runtimes/Lua/mods/M%03d.lua" % i,
                            "MODULES = (MODULES or 0) + 1\nlocal t = {}\nfor i = 1, 200 do t[i] = i * %d end\n"
                            "return t\n" % i) for i in range(200)),
@@ -221,8 +227,12 @@ def callbacks(opt):
     os.makedirs(work)
     with open(os.path.join(work, "portrait.png"), "wb") as f:
         f.write(png(32, 32))
+    # The web texture's server, on loopback.
+    server = serve(work)
+    web = "http://127.0.0.1:%d" % server.server_port
     problems = []
     for name, (files, start, expected) in GAMES.items():
+        start = start.replace("%(web)s", web)
         project = os.path.join(work, name, "project")
         for rel, body in list(files.items()) + [
                 ("settings.ini", SETTINGS),
@@ -248,6 +258,7 @@ def callbacks(opt):
                 "runs %s:\n%s" % (runs, out) for out, runs in seen.items())))
         for out in seen:
             print("%s, %d runs alike:\n%s" % (name, opt.runs, out), end="")
+    server.shutdown()
     if problems:
         sys.exit("\n".join(problems))
 

@@ -130,7 +130,7 @@ void LuaFramework::VX_InitLuaModules() {
     s->ReleaseFrame();
     int used = static_cast<int>(static_cast<uint32_t>(GTime::EnvTick()) - static_cast<uint32_t>(start));
     Debugger::VX_Log(fmt::format("InitLuaModules Use Time: {0}", used));
-    // A reset since this load began (quit, reboot) keeps its own word.
+    // The word that the modules are in, unless a reset (quit, reboot) has come since the load began.
     Pellor::PendingWork::Close(m_LoadTicket, [this, run = m_LoadRun.load()] {
         if (m_LoadRun.load() == run) m_IsInited.store(true, std::memory_order_release);
     });

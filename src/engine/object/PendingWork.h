@@ -11,7 +11,7 @@
 // stalled server cannot stop the frames that run the game's own time-outs. So a frame sees
 // the same results whatever the speed of this machine and its threads.
 //
-// The counters and the queue are process-wide and guarded by one lock; any thread may open
+// The open and closed jobs are process-wide and guarded by one lock; any thread may open
 // and close tickets. The module loader takes the frame lock while it runs: the player
 // waits here without holding that lock, so the loader is never kept from it.
 #pragma once
@@ -44,7 +44,7 @@ public:
     // Before a frame, on the main thread: waits until no local job is in flight and every web
     // job is done or has been waited for longer than `webBudget`, then runs what the closed
     // jobs publish. Gives up early, returning false, once `stop` says so (a signal); `stop`
-    // is asked every few milliseconds while waiting. Returns at once while the fence is off.
+    // is asked every 50 ms or so while waiting. Returns at once while the fence is off.
     static bool AwaitFrame(std::chrono::milliseconds webBudget, const std::function<bool()>& stop = {});
 
     // Jobs in flight now, of either kind (for tests and diagnostics).

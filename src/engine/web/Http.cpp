@@ -85,6 +85,7 @@ struct WebWorker {
     }
 
     static void Finish(WebTransfer& t, HttpResponse response) {
+        const uint64_t ticket = t.m_Ticket;
         t.m_Response = std::move(response);
         if (t.m_OnDone) {
             try {
@@ -96,7 +97,7 @@ struct WebWorker {
         }
         t.m_Done.store(true, std::memory_order_release);
         // Ended here, not published between frames: a thread may be waiting for the answer.
-        PendingWork::Close(t.m_Ticket);
+        PendingWork::Close(ticket);
     }
 
     static HttpResponse Failure(HttpResult result, std::string error) {

@@ -2,12 +2,14 @@
 // with, so the start logs no error, and a Main.lua that prints in MainStart and quits)
 // started headless until it exits, against a program that only loads the same
 // shared libraries. The game is packed and installed into its data folder once, before the
-// timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio.
+// timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio,
+// and the frames and game time (GTime.Time) the stepped player took to reach "MainStart".
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +69,10 @@ struct InstalledGame {
             << R"({"type": "AssetPerformAction", "m_ListClips": []})";
         std::ofstream(dir / "project" / "Runtimes" / "Main.lua")
             << "function MainAwake() end\n"
-               "function MainStart() print(\"MainStart\") Pellor.Device.Send(\"quit 0\") end\n"
+               "function MainStart()\n"
+               "  print(string.format(\"MainStart %d %.6f\", Varnix.GTime.FrameCount, Varnix.GTime.Time))\n"
+               "  Pellor.Device.Send(\"quit 0\")\n"
+               "end\n"
                "function OnHandleEvent() end function OnHandleProtocol() end\n";
         std::string out;
         if (Run({VARNIX_PROGRAM, "pack", (dir / "project").string(), "-o", (dir / "app").string()}, &out) != 0) {
@@ -100,13 +105,22 @@ void BM_StartupToMainStart(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
+    int frames = -1;
+    double gameTime = -1;
     for (auto _ : state) {
         std::string out;
         if (game.Start(&out) != 0 || out.find("MainStart") == std::string::npos) {
             state.SkipWithError("the game did not reach MainStart");
             return;
         }
+        // Stepped, every start takes the same frames: the last one's count stands for all.
+        for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+            if (std::sscanf(out.c_str() + at, "MainStart %d %lf", &frames, &gameTime) == 2) break;
+            if (out.find('\n', at) == std::string::npos) break;
+        }
     }
+    state.counters["frames"] = frames;
+    state.counters["game_time"] = gameTime;
 }
 BENCHMARK(BM_StartupToMainStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -26,7 +26,9 @@
 #include "engine/assets/Package.h"
 #include "engine/audio/Audio.h"
 #include "engine/device/Device.h"
+#include "engine/math/Random.h"
 #include "engine/object/Engine.h"
+#include "engine/object/PendingWork.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Time.h"
 #include "engine/render/Graphics.h"
@@ -40,6 +42,8 @@ namespace fs = std::filesystem;
 namespace Varnix::App {
 
 namespace {
+// The random generator's seed in the stepped player.
+constexpr int32_t kSteppedSeed = 20211;
 std::atomic<bool> g_Signalled{false};
 void OnSignal(int) { g_Signalled = true; }
 
@@ -288,6 +292,12 @@ int RunPlayer(const PlayerOptions& opt) {
         if (GameMain* m = GameMain::Instance()) m->NativeEventMsgReceive(msg);
     });
     bool paced = !opt.headless || opt.realtime;
+    // Stepped, a run depends on its inputs alone: the next frame waits for the work other
+    // threads do for this one, and the random generator starts from the same seed.
+    bool stepped = !paced;
+    Pellor::PendingWork::SetFenced(stepped);
+    Pellor::Time::SetGameTicks(stepped);
+    if (stepped) Pellor::Random::InitState(kSteppedSeed);
 
     Pellor::RegisterEngineClasses();
     RegisterFrameworkClasses();
@@ -306,6 +316,9 @@ int RunPlayer(const PlayerOptions& opt) {
     int framesAfterStart = 0;
     for (;;) {
         if (g_Signalled) break;
+        if (stepped &&
+            !Pellor::PendingWork::AwaitFrame(Pellor::PendingWork::kDefaultWebBudget, [] { return g_Signalled.load(); }))
+            break;
         if (!Pellor::Window::PumpEvents()) break;  // the window was closed
         Pellor::Device::BeginFrame();
         run.Commands();
@@ -329,6 +342,8 @@ int RunPlayer(const PlayerOptions& opt) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(target));
         }
     }
+    // Work that ends from now on no longer waits for a frame.
+    Pellor::PendingWork::SetFenced(false);
     // Quit, a closed window and a signal all pause the application and then quit it.
     if (GameMain* m = GameMain::Instance()) {
         m->OnApplicationPause(true);

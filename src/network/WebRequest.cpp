@@ -13,6 +13,7 @@
 #include "core/frame/FrameHandle.h"
 #include "core/log/Debugger.h"
 #include "core/util/Utf8.h"
+#include "engine/object/PendingWork.h"
 #include "engine/object/Time.h"
 #include "engine/web/Http.h"
 #include "network/NetConnection.h"
@@ -126,9 +127,16 @@ void WebRequest::Start(const std::shared_ptr<Shared>& shared, int id, Pellor::Ht
     // never took is a failed start, which the caller reports, and not a failed response.
     const bool post = request.method == "POST";
     request.sendBeforeReturn = post;
-    auto transfer = Pellor::Web::Send(std::move(request), [weak, id, post](const Pellor::HttpResponse& response) {
-        if (post && !response.sent) return;
-        if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+    // The stepped player takes the answer between frames, after a bounded wait for it.
+    Pellor::PendingWork::Ticket ticket = Pellor::PendingWork::Open(Pellor::PendingWork::Kind::Web);
+    auto transfer = Pellor::Web::Send(std::move(request), [weak, id, post, ticket](const Pellor::HttpResponse& response) {
+        if (post && !response.sent) {
+            Pellor::PendingWork::Close(ticket);
+            return;
+        }
+        Pellor::PendingWork::Close(ticket, [weak, id, response] {
+            if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+        });
     });
     if (post && !transfer->sent()) {
         const Pellor::HttpResponse& r = transfer->response();  // done, since not sent

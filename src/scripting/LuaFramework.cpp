@@ -14,6 +14,7 @@
 #include "core/util/GHelper.h"
 #include "engine/device/Device.h"
 #include "engine/object/Log.h"
+#include "engine/object/PendingWork.h"
 #include "engine/object/Time.h"
 #include "scripting/LuaCustomBinder.h"
 #include "scripting/LuaNetwork.h"
@@ -83,8 +84,10 @@ Pellor::Routine LuaFramework::VX_InitFramework() {
     ScriptBinder::Bind(*m_Luastate, s_ScriptClasses ? s_ScriptClasses() : none);
     LuaCustomBinder::VX_Bind(m_Luastate->L());
     co_await Pellor::NextFrame{};
-    // The modules load on their own thread while frames go on.
+    // The modules load on their own thread while frames go on (the stepped player begins
+    // none until they are loaded).
     m_Luastate->Lend(std::thread::id());
+    m_LoadTicket = Pellor::PendingWork::Open();
     m_Loader = std::thread([this] { VX_InitLuaModules(); });
     while (!isInited()) co_await Pellor::NextFrame{};
     if (m_Loader.joinable()) m_Loader.join();
@@ -124,7 +127,10 @@ void LuaFramework::VX_InitLuaModules() {
     s->ReleaseFrame();
     int used = static_cast<int>(static_cast<uint32_t>(GTime::EnvTick()) - static_cast<uint32_t>(start));
     Debugger::VX_Log(fmt::format("InitLuaModules Use Time: {0}", used));
-    m_IsInited.store(true, std::memory_order_release);
+    // The word that the modules are in, unless a reset (quit, reboot) has come since the load began.
+    Pellor::PendingWork::Close(m_LoadTicket, [this, run = m_LoadRun.load()] {
+        if (m_LoadRun.load() == run) m_IsInited.store(true, std::memory_order_release);
+    });
 }
 
 namespace {
@@ -419,6 +425,7 @@ void LuaFramework::OnApplicationQuit() { VX_OnReset(); }
 
 void LuaFramework::VX_OnReset() {
     JoinLoader();  // quit and reboot wait for the loader thread
+    ++m_LoadRun;
     m_Luastate.reset();
     m_IsInited = false;
     lfHandleNetMsg = lfHandleEventMsg = -1;

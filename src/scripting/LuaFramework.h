@@ -93,6 +93,8 @@ private:
 
     std::unique_ptr<Pellor::Script::ScriptState> m_Luastate;
     std::atomic<bool> m_IsInited{false};
+    uint64_t m_LoadTicket = 0;           // the module load's pending-work ticket
+    std::atomic<uint64_t> m_LoadRun{0};  // counts resets: a load's late word for an older run is dropped
     int lfHandleNetMsg = -1;
     int lfHandleEventMsg = -1;
     std::thread m_Loader;

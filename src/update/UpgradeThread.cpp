@@ -1,25 +1,28 @@
 #include "update/UpgradeThread.h"
 
 #include "core/log/Debugger.h"
+#include "engine/object/PendingWork.h"
 
 namespace Varnix {
 
 bool UpgradeThread::VX_start(INVOKE_VOID func) {
-    if (m_bIsRunning.load(std::memory_order_acquire)) return false;
+    if (isRunning()) return false;
     VX_join();
     m_VoidFunc = std::move(func);
-    m_bIsRunning.store(true, std::memory_order_release);
+    m_Status->running.store(true, std::memory_order_release);
+    m_Ticket = Pellor::PendingWork::Open();
     m_Thread = std::thread([this] { VX_thread_run(); });
     return true;
 }
 
 bool UpgradeThread::VX_start(INVOKE_PARAM func, std::any e) {
     // One job per worker: a second start would lose the running thread.
-    if (m_bIsRunning.load(std::memory_order_acquire)) return false;
+    if (isRunning()) return false;
     VX_join();
     m_ParamFunc = std::move(func);
     m_Param = std::move(e);
-    m_bIsRunning.store(true, std::memory_order_release);
+    m_Status->running.store(true, std::memory_order_release);
+    m_Ticket = Pellor::PendingWork::Open();
     m_Thread = std::thread([this] { VX_thread_run(); });
     return true;
 }
@@ -36,8 +39,10 @@ void UpgradeThread::VX_thread_run() {
     m_VoidFunc = nullptr;
     m_ParamFunc = nullptr;
     m_Param.reset();
-    m_RetCode.store(code, std::memory_order_release);
-    m_bIsRunning.store(false, std::memory_order_release);
+    Pellor::PendingWork::Close(m_Ticket, [status = m_Status, code] {
+        status->retCode.store(code, std::memory_order_release);
+        status->running.store(false, std::memory_order_release);
+    });
 }
 
 Pellor::Routine UpgradeThread::VX_check_run_end() {

@@ -1,4 +1,4 @@
--- A scrambled game's life: modules load in their order while frames go on; entities come
+-- A scrambled game's life: modules load in their order, no frame running meanwhile; entities come
 -- from templates whose assets live in other packages, go back to the pool and come out
 -- again; idle entities and packages go; and the game reboots with loads in flight, three
 -- times, before the rest is checked on the fourth start.
@@ -27,11 +27,12 @@ case("the game started four times", function()
   expect(reboots, 3)
 end)
 
-case("modules load by folder while frames go on", function()
+case("modules load by folder, and the stepped player runs no frame meanwhile", function()
   local names = {}
   for i, e in ipairs(LOAD_ORDER) do names[i] = e[1] end
   expect(names, { "data", "define", "work" })
-  expect_true(LOAD_ORDER[2][2] > LOAD_ORDER[1][2], "frames ran while a module worked")
+  expect({ LOAD_ORDER[2][2], LOAD_ORDER[3][2] }, { LOAD_ORDER[1][2], LOAD_ORDER[1][2] },
+         "no frame ran while a module worked")
 end)
 
 case("entities come from templates with dependencies and back from the pool", function()

@@ -12,6 +12,7 @@
 #include "engine/assets/Model.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/object/Log.h"
+#include "engine/object/PendingWork.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -284,12 +285,15 @@ std::shared_ptr<AssetRequest> Package::LoadAssetAsync(std::string_view assetName
         return req;
     }
     req->m_Decoded->entry = *entry;
-    TheWorker().Post([src = m_Source, d = req->m_Decoded](bool cancelled) {
+    // A frame of the stepped player does not begin while the read is in flight, and the
+    // request is seen done from the frame after it ended.
+    PendingWork::Ticket ticket = PendingWork::Open();
+    TheWorker().Post([src = m_Source, d = req->m_Decoded, ticket](bool cancelled) {
         if (cancelled)
             d->error = "cancelled";
         else if (src->ReadEntry(d->entry, d->bytes, d->error) && IsJson(d->entry.kind))
             d->doc = JsonAsset::Parse(d->bytes, d->error);
-        d->ready.store(true, std::memory_order_release);
+        PendingWork::Close(ticket, [d] { d->ready.store(true, std::memory_order_release); });
     });
     return req;
 }

@@ -69,6 +69,7 @@ void Engine::Frame(float realDelta) {
     Time::unscaledDeltaTime = unscaled;
     Time::deltaTime = unscaled * scale;
     Time::unscaledTime += unscaled;
+    Time::AdvanceGameTicks();
     Time::time += static_cast<double>(unscaled) * scale;
     scene.RunStarts();
     scene.RunUpdate();

@@ -25,8 +25,14 @@ struct Time {
     // At most this many fixed steps run in one frame; the rest of the time is dropped.
     static constexpr int kMaxFixedStepsPerFrame = 8;
 
-    // Milliseconds since the machine started, wrapping at 32 bits.
+    // Milliseconds since the machine started, wrapping at 32 bits. In the stepped player
+    // (game ticks on), milliseconds of unscaled game time instead, as of this frame:
+    // what waits on ticks (a double tap, a request's time-out, the frame-rate meter) then
+    // waits the same frames in every run. Any thread.
     static int32_t TickCount();
+    static void SetGameTicks(bool on);
+    // The frame loop's word that unscaled time has moved on.
+    static void AdvanceGameTicks();
     static void ResetForTests();
 
 private:

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/object/Log.h"
+#include "engine/object/PendingWork.h"
 
 namespace Pellor {
 
@@ -84,6 +85,7 @@ struct WebWorker {
     }
 
     static void Finish(WebTransfer& t, HttpResponse response) {
+        const uint64_t ticket = t.m_Ticket;
         t.m_Response = std::move(response);
         t.m_Response.sent = t.sent();
         if (t.m_OnDone) {
@@ -99,6 +101,8 @@ struct WebWorker {
             t.m_Done.store(true, std::memory_order_release);
         }
         t.m_SentOrDone.notify_all();
+        // Ended here, not published between frames: a thread may be waiting for the answer.
+        PendingWork::Close(ticket);
     }
 
     static HttpResponse Failure(HttpResult result, std::string error) {
@@ -269,6 +273,8 @@ struct WebWorker {
     std::shared_ptr<WebTransfer> Submit(HttpRequest request, std::function<void(const HttpResponse&)> onDone,
                                         HttpBodySink sink) {
         auto t = std::make_shared<WebTransfer>();
+        // The stepped player's next frame waits a bounded time for the answer.
+        t->m_Ticket = PendingWork::Open(PendingWork::Kind::Web);
         t->m_Request = std::move(request);
         t->m_OnDone = std::move(onDone);
         t->m_Sink = std::move(sink);

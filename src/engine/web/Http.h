@@ -101,6 +101,7 @@ private:
     std::function<void(const HttpResponse&)> m_OnDone;
     HttpBodySink m_Sink;
     std::atomic<bool> m_Done{false};
+    uint64_t m_Ticket = 0;  // its pending-work ticket, closed when it ends
     std::atomic<bool> m_CancelRequested{false};
     std::atomic<int64_t> m_Received{0};
     std::atomic<int64_t> m_Expected{-1};

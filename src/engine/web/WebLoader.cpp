@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/object/PendingWork.h"
 #include "engine/web/Http.h"
 
 namespace Pellor {
@@ -154,7 +155,9 @@ std::shared_ptr<WebLoader> WebLoader::Load(std::string url, float timeoutSeconds
         HttpRequest req;
         req.url = loader->m_Url;
         req.timeoutSeconds = timeoutSeconds;
-        loader->m_Transfer = Web::Send(std::move(req), [state](const HttpResponse& r) {
+        // The stepped player waits for the answer a bounded time before each frame.
+        PendingWork::Ticket ticket = PendingWork::Open(PendingWork::Kind::Web);
+        loader->m_Transfer = Web::Send(std::move(req), [state, ticket](const HttpResponse& r) {
             state->status = r.status;
             if (r.result != HttpResult::Ok) {
                 state->Fail(r.error.empty() ? "the load failed" : r.error);
@@ -163,13 +166,15 @@ std::shared_ptr<WebLoader> WebLoader::Load(std::string url, float timeoutSeconds
             } else {
                 state->bytes = r.body;
             }
-            state->End();
+            PendingWork::Close(ticket, [state] { state->End(); });
         });
     } else {
-        Web::RunOnWorker([state, path = std::move(target.path)] {
+        // A local file: the stepped player's next frame waits for it.
+        PendingWork::Ticket ticket = PendingWork::Open();
+        Web::RunOnWorker([state, ticket, path = std::move(target.path)] {
             std::string why;
             if (!ReadFile(path, state->bytes, why)) state->Fail(std::move(why));
-            state->End();
+            PendingWork::Close(ticket, [state] { state->End(); });
         });
     }
     return loader;

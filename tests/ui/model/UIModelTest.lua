@@ -67,6 +67,10 @@ case("a drag turns the model by speedRotate per 20 pixels, and a short press is 
   got = {}
   local x, y = at(model, 60)
   local before = model.transform.localEulerAngles.y
+  -- Stepped, ticks are game time: press to release is 12 frames, 200 ms, which is short
+  -- within a dead zone of 250 ms.
+  local deadZone = model.deadZoomClick
+  model.deadZoomClick = 250
   Pellor.Device.Send(string.format("touch 0 began %d %d", x, y))
   frames(3)
   expect_true(model.isDrag, "the press hit the element's collider")
@@ -82,6 +86,7 @@ case("a drag turns the model by speedRotate per 20 pixels, and a short press is 
   Pellor.Device.Send(string.format("touch 0 ended %d %d", x + 60, y))
   frames(3)
   expect_true(not model.isDrag)
+  model.deadZoomClick = deadZone
   expect(#got, 1, "one click")
   expect({ got[1][1], got[1][2], got[1][3] }, { "hero_click", "knight", model })
   capture()

@@ -105,6 +105,28 @@ def parse_description(text):
     return classes
 
 
+def template_components(text):
+    """The classes a template may name that are components, with their bases."""
+    bases, in_templates = {}, False
+    for line in text.splitlines():
+        if line.startswith("## "):
+            in_templates = line.startswith("## Template classes")
+            continue
+        m = re.match(r"^### (\w+)(?: : (\w+))?$", line) if in_templates else None
+        if m:
+            bases[m.group(1)] = m.group(2)
+    out = []
+    for name in bases:
+        n, seen = name, set()
+        while n and n not in seen:
+            seen.add(n)
+            if n == "Component" and name not in ("Component", "Transform", "RectTransform"):
+                out.append(name)
+                break
+            n = bases.get(n)
+    return out
+
+
 def split_params(text):
     out, depth, cur = [], 0, ""
     for ch in text:
@@ -362,6 +384,13 @@ local function run()
     Varnix.GlobalSettings.CaptureCamera(Varnix.UIManager.UICamera, { x = 0, y = 0, width = 8, height = 8 }, 0, "warm.png")
   end)
   coroutine.yield()
+  -- An object of each component class, from the templates made for them (those the packer
+  -- took), under the kept object so that the scene walk finds them.
+  for _, c in ipairs(plan) do
+    local ok, made = pcall(assets.LoadObject, assets, "sweep_c_" .. c.name:lower())
+    if ok and made then pcall(made.transform.SetParent, made.transform, KEEP.transform, false) end
+  end
+  coroutine.yield()
   gather()
   -- The first round makes what is made once (caches, pools, the first error at each place);
   -- memory is measured from its end, so that only growth that comes again counts.
@@ -451,6 +480,13 @@ def main():
     for name in ("sweep_keep", "sweep_gone"):
         with open(os.path.join(project, "Assets", name + ".json"), "w") as f:
             f.write('{"name": "%s", "children": [{"name": "child"}]}\n' % name)
+    # One template per component class, so that the sweep finds an object of each: under a
+    # rectangle, which the interface's components need. Those the packer refuses (a component
+    # that needs fields set) are left out.
+    components = template_components(described)
+    for name in components:
+        with open(os.path.join(project, "Assets", "sweep_c_%s.json" % name.lower()), "w") as f:
+            f.write('{"name": "sweep_c_%s", "rect": {}, "components": [{"type": "%s"}]}\n' % (name, name))
     with open(os.path.join(project, "Runtimes", "Lua", "Sweep", "Plan.lua"), "w") as f:
         f.write(make_plan(classes, wanted))
         f.write("return true\n")
@@ -460,7 +496,12 @@ def main():
         f.write(driver)
 
     app = os.path.join(work, "app")
-    packed = subprocess.run([args.varnix, "pack", project, "-o", app], capture_output=True, text=True)
+    for _ in range(len(components) + 1):
+        packed = subprocess.run([args.varnix, "pack", project, "-o", app], capture_output=True, text=True)
+        refused = re.search(r"(sweep_c_\w+)\.json", packed.stdout + packed.stderr) if packed.returncode != 0 else None
+        if not refused:
+            break
+        os.remove(os.path.join(project, "Assets", refused.group(1) + ".json"))
     if packed.returncode != 0:
         print(packed.stdout + packed.stderr)
         print("sweep: 0 passed, 1 failed (pack)")

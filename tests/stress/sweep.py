@@ -232,9 +232,25 @@ local function values()
 end
 local NAMES = { __NAMES__ }
 
+-- What a method that makes objects hands back is put away after the call, as a script that
+-- made it would: objects kept by the sweep would be growth that no member caused.
+local MAKERS = { "^Create", "^Load", "^Instantiate", "^Spawn", "^Clone", "^SyncShow", "^Add" }
+local ASSETS
+local function put_away(what, r)
+  if type(r) ~= "userdata" or rawequal(r, KEEP) then return end
+  local name = what:match("%.([%w_]+)[ (]") or ""
+  for _, m in ipairs(MAKERS) do
+    if name:find(m) then
+      pcall(ASSETS.DestroyObject, ASSETS, r)
+      return
+    end
+  end
+end
+
 local function timed(what, f, ...)
   local t0 = now()
-  local ok = pcall(f, ...)
+  local ok, r = pcall(f, ...)
+  if ok then put_away(what, r) end
   local dt = now() - t0
   calls = calls + 1
   if not ok then failed = failed + 1 end
@@ -375,6 +391,7 @@ end
 local function run()
   plan, now = SWEEP_PLAN, Varnix.GTime.GetTodayTotalMilliseconds
   local assets = Varnix.AssetSystem.GetInstance()
+  ASSETS = assets
   KEEP = assets:LoadObject("sweep_keep")
   DESTROYED = assets:LoadObject("sweep_gone")
   assets:DestroyObject(DESTROYED)
@@ -567,7 +584,7 @@ def main():
     done = re.search(r"^sweep: done .*$", stderr, re.M)
     print(done.group(0) if done else "sweep: not done")
     if base is not None and peak is not None:
-        print("sweep: memory %d MB at the start, %d MB at most" % (base >> 20, peak >> 20))
+        print("sweep: memory %d MB at the start, %d MB at most, %d MB at the end" % (base >> 20, peak >> 20, samples[-1][0] >> 20))
     if problems:
         last = re.findall(r"^sweep: class .*$", stderr, re.M)
         if last:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "core/time/GTime.h"
 
@@ -47,14 +48,17 @@ void MsgLoger::VX_FoldRepeats(std::string_view tag) {
 
 // True when the message is a repeat, counted instead of logged.
 bool MsgLoger::Fold(std::string_view tag, std::string_view message, double now) {
-    auto it = std::find_if(m_Repeats.rbegin(), m_Repeats.rend(),
-                           [&](const Repeat& r) { return r.message == message && r.tag == tag; });
+    const size_t hash = std::hash<std::string_view>{}(message);
+    auto it = std::find_if(m_Repeats.rbegin(), m_Repeats.rend(), [&](const Repeat& r) {
+        return r.hash == hash && r.length == message.size() && r.tag == tag;
+    });
     if (it == m_Repeats.rend()) {
         if (m_Repeats.size() >= kRememberedMessages) {
             ReportRepeat(m_Repeats.front(), now);
             m_Repeats.erase(m_Repeats.begin());
         }
-        m_Repeats.push_back({std::string(tag), std::string(message), now, 0});
+        std::string_view head = message.substr(0, std::min(message.find('\n'), kFoldedTextLength));
+        m_Repeats.push_back({std::string(tag), hash, message.size(), std::string(head), now, 0});
         return false;
     }
     ++it->pending;
@@ -66,9 +70,7 @@ bool MsgLoger::Fold(std::string_view tag, std::string_view message, double now) 
 
 void MsgLoger::ReportRepeat(Repeat& r, double now) {
     if (r.pending == 0) return;
-    std::string_view first(r.message);
-    first = first.substr(0, std::min(first.find('\n'), kFoldedTextLength));
-    std::string line = fmt::format("{0} (repeated {1} times)", first, r.pending);
+    std::string line = fmt::format("{0} (repeated {1} times)", r.head, r.pending);
     r.pending = 0;
     r.reported = now;
     Write(r.tag, line, false);  // the repeats it reports were counted as they came

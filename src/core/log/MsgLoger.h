@@ -62,7 +62,9 @@ public:
 private:
     struct Repeat {
         std::string tag;
-        std::string message;
+        size_t hash = 0;  // of the whole message, which is not kept: a message may be long
+        size_t length = 0;
+        std::string head;     // what its count line quotes
         double reported = 0;  // when the message or its count was last logged
         int64_t pending = 0;  // repeats since then
     };

@@ -623,8 +623,9 @@ int32_t UpgradeFiles::VX_thread_finishpending() {
     const std::string record = ReadText(PendingPath());
     const size_t cut = record.find('\n');
     std::string zip = Text::Trim(record.substr(0, cut));
-    std::string version =
-        cut == std::string::npos ? std::string() : Text::Trim(record.substr(cut + 1, record.find('\n', cut + 1) - cut - 1));
+    std::string version = cut == std::string::npos
+                              ? std::string()
+                              : Text::Trim(record.substr(cut + 1, record.find('\n', cut + 1) - cut - 1));
     std::string archive = CacheDir() + "/" + zip;
     if (zip.empty() || zip.find('/') != std::string::npos || !IsFile(archive)) {
         // Nothing left to finish from: the record alone means nothing was applied yet.

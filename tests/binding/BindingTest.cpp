@@ -233,7 +233,8 @@ TEST_F(Binding, AnOutputListIsReplacedWhole) {
 
 // A script error raised while the binding reads an argument is the script's own.
 TEST_F(Binding, AnArgumentWhoseIndexRaisesGivesTheScriptsMessage) {
-    std::string e = Eval("(function() g:Twice(setmetatable({}, {__index = function() error('my own words') end})) end)()");
+    std::string e =
+        Eval("(function() g:Twice(setmetatable({}, {__index = function() error('my own words') end})) end)()");
     EXPECT_NE(e.find("my own words"), std::string::npos) << e;
     EXPECT_EQ(e.find("unknown failure"), std::string::npos) << e;
     EXPECT_EQ(Eval("g:Add(1) - g:Add(0)"), "0") << "the interpreter goes on as usual";

@@ -14,14 +14,17 @@ Calls are made the way scripts make them (`obj:Member(...)`, `obj.property = v`)
 holds whatever path the binding takes to a member; --set SECTION/KEY=VALUE writes a setting
 into the swept game's settings.ini, to sweep again with a switch turned.
 
-It fails on a crash or any exit but a clean one, a sanitizer report, a call over one second,
-or the player's resident memory growing by more than 64 MB over the sweep.
+It fails on a crash or any exit but a clean one, a sanitizer report, a call over one second
+(ten in the warm-up round, where the first error at each place has its stack named),
+or the player's resident memory growing by more than 64 MB after the warm-up round.
 
     sweep.py --varnix BUILD/varnix --work DIR [--long] [--filter REGEX] [--set S/K=V ...]
 
-The short form (ctest's stress.sweep, and so CI under the sanitizers) calls each member on
-one object; --long (or VARNIX_SWEEP_LONG=1) on every object found of its class, with every
-value in every position at once too, three rounds over.
+The first round is a warm-up: what is made once (caches, pools, the first error logged at each
+place) is made there, and memory is measured from its end. The short form (ctest's
+stress.sweep, and so CI under the sanitizers) then sweeps once more, calling each member on one
+object; --long (or VARNIX_SWEEP_LONG=1) three times more, on every object found of its class,
+with every value in every position at once too.
 """
 import argparse
 import os
@@ -29,6 +32,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 # What the sweep leaves alone, and why. Members that end or restart the player, hand a device
@@ -99,6 +103,28 @@ def parse_description(text):
             params = split_params(m.group(2))
             cls["methods"].append({"name": m.group(1), "params": params, "static": static})
     return classes
+
+
+def template_components(text):
+    """The classes a template may name that are components, with their bases."""
+    bases, in_templates = {}, False
+    for line in text.splitlines():
+        if line.startswith("## "):
+            in_templates = line.startswith("## Template classes")
+            continue
+        m = re.match(r"^### (\w+)(?: : (\w+))?$", line) if in_templates else None
+        if m:
+            bases[m.group(1)] = m.group(2)
+    out = []
+    for name in bases:
+        n, seen = name, set()
+        while n and n not in seen:
+            seen.add(n)
+            if n == "Component" and name not in ("Component", "Transform", "RectTransform"):
+                out.append(name)
+                break
+            n = bases.get(n)
+    return out
 
 
 def split_params(text):
@@ -187,6 +213,7 @@ local LONG = __LONG__
 local plan, now  -- set once the scripts are up
 local stderr = io.stderr
 local calls, failed, slow = 0, 0, 0
+local WARMING = true
 local co
 
 function MainAwake() end
@@ -205,15 +232,35 @@ local function values()
 end
 local NAMES = { __NAMES__ }
 
+-- What a method that makes objects hands back is put away after the call, as a script that
+-- made it would: objects kept by the sweep would be growth that no member caused.
+local MAKERS = { "^Create", "^Load", "^Instantiate", "^Spawn", "^Clone", "^SyncShow", "^Add" }
+local ASSETS
+local function put_away(what, r)
+  if type(r) ~= "userdata" or rawequal(r, KEEP) then return end
+  local name = what:match("%.([%w_]+)[ (]") or ""
+  for _, m in ipairs(MAKERS) do
+    if name:find(m) then
+      pcall(ASSETS.DestroyObject, ASSETS, r)
+      return
+    end
+  end
+end
+
 local function timed(what, f, ...)
   local t0 = now()
-  local ok = pcall(f, ...)
+  local ok, r = pcall(f, ...)
+  if ok then put_away(what, r) end
   local dt = now() - t0
   calls = calls + 1
   if not ok then failed = failed + 1 end
-  if dt > 1000 then
+  -- In the warm-up round a call may also pay for what is made once (the first error logged at
+  -- a place has its stack named, which reads the program's line tables): ten seconds there.
+  if dt > (WARMING and 10000 or 1000) then
     slow = slow + 1
     note(string.format("slow %d ms %s", dt, what))
+  elseif dt > 1000 then
+    note(string.format("warm-up call of %d ms %s", dt, what))
   end
   if calls % 200 == 0 then coroutine.yield() end
 end
@@ -344,6 +391,7 @@ end
 local function run()
   plan, now = SWEEP_PLAN, Varnix.GTime.GetTodayTotalMilliseconds
   local assets = Varnix.AssetSystem.GetInstance()
+  ASSETS = assets
   KEEP = assets:LoadObject("sweep_keep")
   DESTROYED = assets:LoadObject("sweep_gone")
   assets:DestroyObject(DESTROYED)
@@ -353,19 +401,35 @@ local function run()
     Varnix.GlobalSettings.CaptureCamera(Varnix.UIManager.UICamera, { x = 0, y = 0, width = 8, height = 8 }, 0, "warm.png")
   end)
   coroutine.yield()
+  -- An object of each component class, from the templates made for them (those the packer
+  -- took), under the kept object so that the scene walk finds them.
+  for _, c in ipairs(plan) do
+    local ok, made = pcall(assets.LoadObject, assets, "sweep_c_" .. c.name:lower())
+    if ok and made then pcall(made.transform.SetParent, made.transform, KEEP.transform, false) end
+  end
+  coroutine.yield()
   gather()
-  note("begin")
-  local rounds = LONG and 3 or 1
+  -- The first round makes what is made once (caches, pools, the first error at each place);
+  -- memory is measured from its end, so that only growth that comes again counts.
+  local rounds = LONG and 4 or 2
   for round = 1, rounds do
+    if round == 2 then
+      WARMING = false
+      collectgarbage()
+      note(string.format("begin, script heap %d kB", collectgarbage("count")))
+    end
     for i, c in ipairs(plan) do
       note(string.format("class %d/%d %s.%s", i, #plan, c.module, c.name))
       sweep_class(c)
-      collectgarbage("step", 200)
+      collectgarbage()
     end
     gather()  -- what the calls made joins the next round
   end
   collectgarbage()
-  note(string.format("done %d calls, %d failed, %d slow", calls, failed, slow))
+  note(string.format("script heap %d kB", collectgarbage("count")))
+  local reached = 0
+  for _ in pairs(pool) do reached = reached + 1 end
+  note(string.format("done %d calls, %d failed, %d slow; objects of %d of %d classes", calls, failed, slow, reached, #plan))
   Pellor.Device.Send("quit 0")
 end
 
@@ -433,6 +497,13 @@ def main():
     for name in ("sweep_keep", "sweep_gone"):
         with open(os.path.join(project, "Assets", name + ".json"), "w") as f:
             f.write('{"name": "%s", "children": [{"name": "child"}]}\n' % name)
+    # One template per component class, so that the sweep finds an object of each: under a
+    # rectangle, which the interface's components need. Those the packer refuses (a component
+    # that needs fields set) are left out.
+    components = template_components(described)
+    for name in components:
+        with open(os.path.join(project, "Assets", "sweep_c_%s.json" % name.lower()), "w") as f:
+            f.write('{"name": "sweep_c_%s", "rect": {}, "components": [{"type": "%s"}]}\n' % (name, name))
     with open(os.path.join(project, "Runtimes", "Lua", "Sweep", "Plan.lua"), "w") as f:
         f.write(make_plan(classes, wanted))
         f.write("return true\n")
@@ -442,14 +513,23 @@ def main():
         f.write(driver)
 
     app = os.path.join(work, "app")
-    packed = subprocess.run([args.varnix, "pack", project, "-o", app], capture_output=True, text=True)
+    for _ in range(len(components) + 1):
+        packed = subprocess.run([args.varnix, "pack", project, "-o", app], capture_output=True, text=True)
+        refused = re.search(r"(sweep_c_\w+)\.json", packed.stdout + packed.stderr) if packed.returncode != 0 else None
+        if not refused:
+            break
+        os.remove(os.path.join(project, "Assets", refused.group(1) + ".json"))
     if packed.returncode != 0:
         print(packed.stdout + packed.stderr)
         print("sweep: 0 passed, 1 failed (pack)")
         return 1
     out_path, err_path = os.path.join(work, "stdout.txt"), os.path.join(work, "stderr.txt")
-    cmd = [args.varnix, "run", app, "--headless", "--sdk-info", '{APP_CHECK="1"}', "--data", os.path.join(work, "data"),
-           "--frames", "100000000"]
+    # The persistent folder in memory where the machine has one: members that save (the user
+    # settings, the data files) sync what they write, and a busy disk's sync is no call's doing.
+    data = os.path.join(work, "data")
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        data = tempfile.mkdtemp(prefix="varnix-sweep-", dir="/dev/shm")
+    cmd = [args.varnix, "run", app, "--headless", "--sdk-info", '{APP_CHECK="1"}', "--data", data, "--frames", "100000000"]
     start = time.time()
     with open(out_path, "w") as out, open(err_path, "w") as err:
         # Large blocks straight from the system and back to it when freed, so that the resident
@@ -476,6 +556,8 @@ def main():
                 proc.kill()
                 timed_out = True
         status = proc.wait()
+    if data.startswith("/dev/shm/"):
+        shutil.rmtree(data, ignore_errors=True)
     with open(out_path, errors="replace") as f:
         stdout = f.read()
     with open(err_path, errors="replace") as f:
@@ -494,13 +576,15 @@ def main():
         problems.append("a call over one second: " + line)
     if base is not None and peak is not None and peak - base > MEMORY_LIMIT:
         problems.append("memory grew by %d MB" % ((peak - base) >> 20))
-        steps = sorted(((b[0] - a[0], b[1]) for a, b in zip(samples, samples[1:])), reverse=True)[:5]
-        for grew, where in steps:
+    # Where it rose most, to start looking.
+    steps = sorted(((b[0] - a[0], b[1]) for a, b in zip(samples, samples[1:])), reverse=True)[:5]
+    for grew, where in steps:
+        if grew >= 4 << 20:
             print("sweep: memory rose by %d MB while sweeping %s" % (grew >> 20, where))
     done = re.search(r"^sweep: done .*$", stderr, re.M)
     print(done.group(0) if done else "sweep: not done")
     if base is not None and peak is not None:
-        print("sweep: memory %d MB at the start, %d MB at most" % (base >> 20, peak >> 20))
+        print("sweep: memory %d MB at the start, %d MB at most, %d MB at the end" % (base >> 20, peak >> 20, samples[-1][0] >> 20))
     if problems:
         last = re.findall(r"^sweep: class .*$", stderr, re.M)
         if last:

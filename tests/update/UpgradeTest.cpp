@@ -197,10 +197,10 @@ protected:
         EXPECT_EQ(
             NKCore::NKFileDiff((tmp.path() / "old").c_str(), (tmp.path() / "new").c_str(), (tmp.path() / "p").c_str()),
             0);
-        MakeZip(www / "res-101.zip", {{"res_version.txt",
-                                       listVersion + "\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
-                                       "M\tBundleAssets#big.patch\n" +
-                                           extraLine},
+        MakeZip(www / "res-101.zip", {{"res_version.txt", listVersion +
+                                                              "\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
+                                                              "M\tBundleAssets#big.patch\n" +
+                                                              extraLine},
                                       {"Runtimes#Lua#main.lua", "print('new')"},
                                       {"BundleAssets#big.patch", Read(tmp.path() / "p")}});
         return "sha256:" + Durable::Sha256File((www / "res-101.zip").string());
@@ -330,8 +330,8 @@ TEST_F(PackageJob, AListThatCannotApplyIsDroppedAndTheMendedPackageIsFetched) {
         if (line.empty()) fs::remove(data / "BundleAssets/big");  // the file to patch is missing
         MakePackage(line);
         if (line.find("keep") != std::string::npos)  // a patch made for another file
-            MakeZip(www / "res-101.zip", {{"res_version.txt", "101\n" + line},
-                                          {"Runtimes#Lua#keep.lua.patch", Read(tmp.path() / "p")}});
+            MakeZip(www / "res-101.zip",
+                    {{"res_version.txt", "101\n" + line}, {"Runtimes#Lua#keep.lua.patch", Read(tmp.path() / "p")}});
         EXPECT_EQ(files.VX_thread_updatefile({Package("")}), UpgradeFiles::RET_APPLY_FAILED) << line;
         EXPECT_EQ(Read(data / "res_version.txt"), "100") << line;
         EXPECT_FALSE(files.VX_HasPending()) << line;
@@ -368,8 +368,9 @@ TEST_F(PackageJob, FinishingAPackageWritesItsLinesVersionNotItsListsFirstLine) {
     MakePackage();  // its patch, for the list below
     // The added file cannot take the place of a folder that is not empty: a write error.
     WriteFile(data / "Runtimes/Lua/busy/inside", "x");
-    MakeZip(www / "res-101.zip", {{"res_version.txt", "999\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
-                                                      "M\tBundleAssets#big.patch\nA\tRuntimes#Lua#busy\n"},
+    MakeZip(www / "res-101.zip", {{"res_version.txt",
+                                   "999\nA\tRuntimes#Lua#main.lua\nD\tRuntimes#Lua#old.lua\n"
+                                   "M\tBundleAssets#big.patch\nA\tRuntimes#Lua#busy\n"},
                                   {"Runtimes#Lua#main.lua", "print('new')"},
                                   {"BundleAssets#big.patch", Read(tmp.path() / "p")},
                                   {"Runtimes#Lua#busy", "now a file"}});

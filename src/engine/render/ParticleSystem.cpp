@@ -110,8 +110,21 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
         if (restart) p->StopSelf(ParticleSystemStopBehavior::StopEmittingAndClear);
         p->PlaySelf();
         if (seconds > 0 && std::isfinite(seconds)) {
-            int steps = std::clamp(Mathf::CeilToInt(seconds / kSimulateStep), 1, kMaxSimulateSteps);
-            float dt = seconds / static_cast<float>(steps);
+            float span = seconds;
+            // A looping system keeps nothing of what it emitted longer ago than its particles
+            // live: of a longer span, the whole cycles before the last lifetime and cycle are
+            // skipped, the particles there are only aged, and a script's 2^31 seconds cost no
+            // more than a cycle's worth of steps.
+            float duration =
+                p->m_Duration >= kMinDuration && std::isfinite(p->m_Duration) ? p->m_Duration : kMinDuration;
+            double keep = std::fabs(double{Finite(p->m_StartLifetime)}) + duration;
+            if (p->m_Looping && span > keep) {
+                double rest = keep + std::fmod(double{span} - keep, double{duration});
+                p->Age(static_cast<float>(double{span} - rest));
+                span = static_cast<float>(rest);
+            }
+            int steps = std::clamp(Mathf::CeilToInt(span / kSimulateStep), 1, kMaxSimulateSteps);
+            float dt = span / static_cast<float>(steps);
             for (int i = 0; i < steps; ++i) p->Advance(dt);
         }
         p->m_Paused = true;
@@ -132,6 +145,21 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Update() { Advance(Time::deltaTime); }
 
 // ---- simulation -----------------------------------------------------------------------------------
+
+void ParticleSystem::Age(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    const Transform* t = transform();
+    Vector3 gravity = Vector3::down() * (kGravity * Finite(m_GravityModifier));
+    if (m_SimulationSpace == ParticleSystemSimulationSpace::Local && t) gravity = t->InverseTransformDirection(gravity);
+    std::erase_if(m_Particles, [dt](Particle& p) {
+        p.remaining -= dt;
+        return !(p.remaining > 0);
+    });
+    for (Particle& p : m_Particles) {
+        p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
+        p.velocity += gravity * dt;
+    }
+}
 
 void ParticleSystem::Advance(float dt) {
     if (m_Paused || !(dt > 0) || !std::isfinite(dt)) return;

@@ -163,6 +163,8 @@ private:
     void PlaySelf();
     void StopSelf(ParticleSystemStopBehavior behavior);
     void Advance(float dt);
+    // Ages the particles by dt without emitting (a skipped stretch of a long simulation).
+    void Age(float dt);
     void EmitSpan(float from, float to);
     void Emit(int64_t count);
     Color ColorAt(float life) const;

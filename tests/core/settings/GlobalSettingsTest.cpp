@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "core/data/ConfigFile.h"
@@ -247,6 +248,14 @@ TEST_F(Settings, TheCentreCaptureIsTheScreensMiddleSquareFromTheUiCamera) {
     EXPECT_EQ(picture->width(), 40);
     EXPECT_EQ(picture->height(), 40);
     EXPECT_EQ(picture->GetPixel32(20, 20), Pellor::Color32(255, 0, 0, 255)) << "opaque, whatever the camera's alpha";
+    // A rectangle of any size gives a picture no larger than the screen, at once.
+    for (float side : {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -5.0f}) {
+        auto huge = GlobalSettings::CaptureCamera(cam, Pellor::Rect(0, 0, side, side), 0, path);
+        ASSERT_NE(huge, nullptr);
+        EXPECT_LE(huge->width(), 40) << side;
+        EXPECT_LE(huge->height(), 60) << side;
+        EXPECT_GE(huge->width(), 1) << side;
+    }
     EXPECT_THROW(GlobalSettings::CaptureCamera(nullptr, Pellor::Rect(0, 0, 4, 4), 0, path), std::runtime_error);
     EXPECT_THROW(GlobalSettings::CaptureCamera(cam, Pellor::Rect(0, 0, 4, 4), 0, m_Tmp / "no/such/x.png"),
                  std::runtime_error);

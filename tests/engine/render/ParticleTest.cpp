@@ -210,6 +210,18 @@ TEST_F(Particles, ASeedGivesTheSameParticles) {
     EXPECT_NE(a, c);
 }
 
+// However long a span a script asks for, a looping system ends as it does after any span
+// longer than a lifetime and a cycle: the particles of its last lifetime, at once.
+TEST_F(Particles, ASimulationOfAnyLengthEndsInTheSteadyState) {
+    for (float seconds : {30.0f, 2147483648.0f, 9007199254740992.0f, 1e30f}) {
+        ParticleSystem* p = MakeSystem(10, 2);
+        p->Simulate(seconds);
+        EXPECT_NEAR(static_cast<double>(p->particleCount()), 20.0, 2.0) << seconds;
+        for (const auto& q : p->particles()) EXPECT_GT(q.remaining, 0.0f);
+        Scene::Get().Clear();
+    }
+}
+
 TEST_F(Particles, ShapesSpacesAndGravityPlaceAndMoveParticles) {
     Random::InitState(7);
     // A cone leans out by up to its angle, from a disc of its radius.

@@ -61,6 +61,14 @@ case("a looping action of no length fires every step; chances are drawn", functi
   expect(pa.actionCount, 0)
 end)
 
+case("the tick count holds at its largest value rather than overflow", function()
+  local before = pa.tickTimes
+  pa.tickTimes = 2 ^ 31  -- saturates to the largest count
+  frames(3)
+  expect(pa.tickTimes, 2147483647)
+  pa.tickTimes = before
+end)
+
 case("handlers may stop, clear and play inside the tick", function()
   take()
   local relay, handed = nil, 0

@@ -5,9 +5,11 @@
 // timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program to its end; its standard output and error come back in `out`.
-int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+// Runs a program to its end; its standard output and error come back in `out`, its peak
+// resident memory in kilobytes in `peakKiB`.
+int Run(const std::vector<std::string>& args, std::string* out = nullptr, long* peakKiB = nullptr) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -43,7 +46,9 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
     close(pipeFds[0]);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (peakKiB) *peakKiB = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -83,9 +88,9 @@ struct InstalledGame {
     }
     ~InstalledGame() { fs::remove_all(dir); }
 
-    int Start(std::string* out) const {
+    int Start(std::string* out, long* peakKiB = nullptr) const {
         return Run({VARNIX_PROGRAM, "run", (dir / "app").string(), "--headless", "--data", (dir / "data").string()},
-                   out);
+                   out, peakKiB);
     }
 };
 
@@ -100,13 +105,17 @@ void BM_StartupToMainStart(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
+    long peak = 0;
     for (auto _ : state) {
         std::string out;
-        if (game.Start(&out) != 0 || out.find("MainStart") == std::string::npos) {
+        long kib = 0;
+        if (game.Start(&out, &kib) != 0 || out.find("MainStart") == std::string::npos) {
             state.SkipWithError("the game did not reach MainStart");
             return;
         }
+        peak = std::max(peak, kib);
     }
+    state.counters["peak_mib"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(BM_StartupToMainStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

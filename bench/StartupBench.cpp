@@ -5,11 +5,9 @@
 // timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program to its end; its standard output and error come back in `out`, its peak
-// resident memory in kilobytes in `peakKiB`.
-int Run(const std::vector<std::string>& args, std::string* out = nullptr, long* peakKiB = nullptr) {
+// Runs a program to its end; its standard output and error come back in `out`.
+int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -46,9 +43,7 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr, long* 
     close(pipeFds[0]);
     if (rc != 0) return -1;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (peakKiB) *peakKiB = usage.ru_maxrss;
+    if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -88,9 +83,18 @@ struct InstalledGame {
     }
     ~InstalledGame() { fs::remove_all(dir); }
 
-    int Start(std::string* out, long* peakKiB = nullptr) const {
-        return Run({VARNIX_PROGRAM, "run", (dir / "app").string(), "--headless", "--data", (dir / "data").string()},
-                   out, peakKiB);
+    std::vector<std::string> Command() const {
+        return {VARNIX_PROGRAM, "run", (dir / "app").string(), "--headless", "--data", (dir / "data").string()};
+    }
+    int Start(std::string* out) const { return Run(Command(), out); }
+    // One start through the yardstick program, which reports the game's peak memory.
+    double PeakMiB() const {
+        std::vector<std::string> args = Command();
+        args.insert(args.begin(), VARNIX_BARE_PROGRAM);
+        std::string out;
+        if (Run(args, &out) != 0) return -1;
+        size_t at = out.rfind("peak_kib ");
+        return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 9) / 1024.0;
     }
 };
 
@@ -105,17 +109,14 @@ void BM_StartupToMainStart(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    long peak = 0;
     for (auto _ : state) {
         std::string out;
-        long kib = 0;
-        if (game.Start(&out, &kib) != 0 || out.find("MainStart") == std::string::npos) {
+        if (game.Start(&out) != 0 || out.find("MainStart") == std::string::npos) {
             state.SkipWithError("the game did not reach MainStart");
             return;
         }
-        peak = std::max(peak, kib);
     }
-    state.counters["peak_mib"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak_mib"] = game.PeakMiB();
 }
 BENCHMARK(BM_StartupToMainStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -1,6 +1,7 @@
 // Calls from scripts into described classes, against a bare C function called the same way
-// in the same run: a method call and a number property should cost at most twice that, a
-// Vector3 property at most five times.
+// in the same run. A compiled member (a field, a query) should cost at most a quarter of
+// that, a method on the classic path at most 1.2 times; the same members are also measured
+// in a second interpreter bound with compiled members off.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -18,9 +19,16 @@ public:
     float value = 1;
     Vector3 where{1, 2, 3};
     float Get() const { return value; }
+    float Bump() { return value; }  // not a query: the classic path
+    static int Frames() { return 1; }
 };
 void Probe::Describe(Class<Probe>& c) {
-    c.Base<Behaviour>().Field("value", &Probe::value).Field("where", &Probe::where).Method<&Probe::Get>("Get");
+    c.Base<Behaviour>()
+        .Field("value", &Probe::value)
+        .Field("where", &Probe::where)
+        .Method<&Probe::Get>("Get")
+        .Method<&Probe::Bump>("Bump")
+        .Property<&Probe::Frames>("Frames");
 }
 PELLOR_DEFINE_CLASS(Probe)
 
@@ -29,17 +37,29 @@ int Bare(lua_State* L) {
     return 1;
 }
 
+void Bind(Script::ScriptState& state, Probe* probe) {
+    state.Run(
+        "Vector3 = {} Vector3.__index = Vector3 for _, n in ipairs({'Vector2','Vector4','Quaternion','Color'}) do "
+        "_G[n] = {} end");
+    state.BindValueTypes();
+    state.BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &Probe::StaticClass()});
+    Script::PushObject(state.L(), probe);
+    lua_setglobal(state.L(), "p");
+    lua_getglobal(state.L(), "Pellor");
+    lua_getfield(state.L(), -1, "Probe");
+    lua_setglobal(state.L(), "Probe");
+    lua_pop(state.L(), 1);
+}
+
 struct Fixture {
-    Script::ScriptState state;
+    Script::ScriptState state, classic;
     Fixture() {
         ClassRegistry::Register(Probe::StaticClass());
-        state.Run(
-            "Vector3 = {} Vector3.__index = Vector3 for _, n in ipairs({'Vector2','Vector4','Quaternion','Color'}) do "
-            "_G[n] = {} end");
-        state.BindValueTypes();
-        state.BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &Probe::StaticClass()});
-        Script::PushObject(state.L(), Scene::Get().CreateObject("p")->AddComponent<Probe>());
-        lua_setglobal(state.L(), "p");
+        auto* probe = Scene::Get().CreateObject("p")->AddComponent<Probe>();
+        Bind(state, probe);
+        setenv("VARNIX_COMPILED_MEMBERS", "0", 1);
+        Bind(classic, probe);
+        unsetenv("VARNIX_COMPILED_MEMBERS");
         lua_pushcfunction(state.L(), Bare);
         lua_setglobal(state.L(), "bare");
         lua_newtable(state.L());
@@ -60,10 +80,11 @@ Fixture& F() {
 }
 
 // Each iteration runs a Lua loop of 1000 calls, so the figure is per 1000 calls.
-void Loop(benchmark::State& s, const char* body) {
-    lua_State* L = F().state.L();
+void Loop(benchmark::State& s, const char* body, bool classic = false) {
+    lua_State* L = (classic ? F().classic : F().state).L();
     std::string code =
-        std::string("local p, plain, bare = p, plain, bare local s = 0 for i = 1, 1000 do ") + body + " end return s";
+        std::string("local p, plain, bare, Probe = p, plain, bare, Probe local s = 0 for i = 1, 1000 do ") + body +
+        " end return s";
     luaL_loadstring(L, code.c_str());
     int fn = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : s) {
@@ -85,6 +106,11 @@ void BM_Method(benchmark::State& s) { Loop(s, "s = s + p:Get()"); }
 void BM_NumberProperty(benchmark::State& s) { Loop(s, "s = s + p.value"); }
 void BM_Vector3Property(benchmark::State& s) { Loop(s, "s = s + p.where.x"); }
 void BM_MethodCached(benchmark::State& s) { Loop(s, "s = s + p.Get(p)"); }
+void BM_StaticProperty(benchmark::State& s) { Loop(s, "s = s + Probe.Frames"); }
+void BM_ClassicMethod(benchmark::State& s) { Loop(s, "s = s + p:Bump()"); }
+void BM_ClassicQuery(benchmark::State& s) { Loop(s, "s = s + p:Get()", true); }
+void BM_ClassicNumberProperty(benchmark::State& s) { Loop(s, "s = s + p.value", true); }
+void BM_ClassicStaticProperty(benchmark::State& s) { Loop(s, "s = s + Probe.Frames", true); }
 
 BENCHMARK(BM_MethodCached);
 BENCHMARK(BM_BareFunction);
@@ -92,5 +118,10 @@ BENCHMARK(BM_BareMethod);
 BENCHMARK(BM_Method);
 BENCHMARK(BM_NumberProperty);
 BENCHMARK(BM_Vector3Property);
+BENCHMARK(BM_StaticProperty);
+BENCHMARK(BM_ClassicMethod);
+BENCHMARK(BM_ClassicQuery);
+BENCHMARK(BM_ClassicNumberProperty);
+BENCHMARK(BM_ClassicStaticProperty);
 
 }  // namespace

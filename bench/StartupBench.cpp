@@ -88,9 +88,18 @@ struct InstalledGame {
     }
     ~InstalledGame() { fs::remove_all(dir); }
 
-    int Start(std::string* out) const {
-        return Run({VARNIX_PROGRAM, "run", (dir / "app").string(), "--headless", "--data", (dir / "data").string()},
-                   out);
+    std::vector<std::string> Command() const {
+        return {VARNIX_PROGRAM, "run", (dir / "app").string(), "--headless", "--data", (dir / "data").string()};
+    }
+    int Start(std::string* out) const { return Run(Command(), out); }
+    // One start through the yardstick program, which reports the game's peak memory.
+    double PeakMiB() const {
+        std::vector<std::string> args = Command();
+        args.insert(args.begin(), VARNIX_BARE_PROGRAM);
+        std::string out;
+        if (Run(args, &out) != 0) return -1;
+        size_t at = out.rfind("peak_kib ");
+        return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 9) / 1024.0;
     }
 };
 
@@ -121,6 +130,7 @@ void BM_StartupToMainStart(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["game_time"] = gameTime;
+    state.counters["peak_mib"] = game.PeakMiB();
 }
 BENCHMARK(BM_StartupToMainStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -1,6 +1,7 @@
 // The class tables: every script-visible described class becomes a table under its module
 // table, and its instances' metatable serves its (and its bases' and interfaces') members
-// from tables built once here. A call does one table lookup and one C call.
+// from tables built once here. A classic call does one table lookup and one C call; a
+// member that calls no script is reached through its compiled stub (CompiledMembers).
 #include <fmt/format.h>
 #include <lua.hpp>
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "binding/CompiledMembers.h"
 #include "binding/Convert.h"
 #include "binding/Registry.h"
 #include "binding/ScriptState.h"
@@ -133,6 +135,31 @@ int CallMethod(lua_State* L) {
     return Raise(L);
 }
 
+// A member of one form: no choice to make.
+int CallSingle(lua_State* L) {
+    auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        EnterHost(L);
+        const MethodInfo* m = ov->list[0];
+        void* self = nullptr;
+        if (ov->instance) {
+            ObjectBox* box = Registry::ToBox(L, 1);
+            if (!box) {
+                if (int answer = NilGroupAnswer(L, *ov); answer != 0) return answer;
+                throw ScriptError("called without an object (use ':')");
+            }
+            self = Self(L, *m->declaringClass, ov->name, box);
+        }
+        LuaArgs args(L, ov->instance ? 2 : 1);
+        return m->call(args, self);
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
+    } catch (...) {
+        t_Error = ov->className + "." + ov->name + ": unknown failure";
+    }
+    return Raise(L);
+}
+
 int GetProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
@@ -215,250 +242,6 @@ int ToString(lua_State* L) {
     return 1;
 }
 
-// ---- the compiled path ---------------------------------------------------------------
-// The trace compiler cannot compile a lua_CFunction call: it stitches around it, and one
-// made inside a metamethod sends the rest of the caller's loop back to the interpreter.
-// Properties whose values are numbers, booleans or vectors, and queries (const methods) of
-// at most two number arguments with a number, boolean or no result, are therefore also
-// reached through the FFI, which compiles to a direct call. Each box gets a small handle for that, kept in a
-// weak table by the box. The slow path stays behind every fast member: a fast call that
-// could do nothing (a destroyed object, another class, a state lent to the loader) falls
-// back to it, so its errors are the usual ones; one that failed inside the member raises
-// that member's error at once, without running it twice.
-
-struct FastHandle {
-    uint32_t index, generation;
-};
-
-// Arguments from the compiled caller; results captured for it. Anything else is refused;
-// the choice of members makes that happen only before a member has run.
-class FastArgs final : public ScriptArgs {
-public:
-    struct Refused {};
-    double in[2] = {0, 0};
-    int count = 0;
-    double out[4] = {0, 0, 0, 0};
-    int pushed = 0;
-
-    int Count() const override { return count; }
-    Type TypeOf(int i) const override { return i < count ? Type::Number : Type::None; }
-    double ToNumber(int i) override {
-        if (i < 0 || i >= count) throw Refused{};
-        return in[i];
-    }
-    bool ToBool(int) override { throw Refused{}; }
-    std::string ToString(int) override { throw Refused{}; }
-    Vector2 ToVector2(int) override { throw Refused{}; }
-    Vector3 ToVector3(int) override { throw Refused{}; }
-    Vector4 ToVector4(int) override { throw Refused{}; }
-    Quaternion ToQuaternion(int) override { throw Refused{}; }
-    Color ToColor(int) override { throw Refused{}; }
-    Rect ToRect(int) override { throw Refused{}; }
-    Object* ToObject(int, const ClassInfo&) override { throw Refused{}; }
-    std::shared_ptr<Object> ToShared(int, const ClassInfo&) override { throw Refused{}; }
-    std::shared_ptr<ScriptCallback> ToCallback(int) override { throw Refused{}; }
-    Value ToValue(int) override { throw Refused{}; }
-    void Assign(int, const Value&) override { throw Refused{}; }
-    void PushNil() override { throw Refused{}; }
-    void PushBool(bool b) override { Put(b ? 1 : 0); }
-    void PushNumber(double d) override { Put(d); }
-    void PushString(std::string_view) override { throw Refused{}; }
-    void PushVector2(Vector2 v) override { Put(v.x), Put(v.y); }
-    void PushVector3(Vector3 v) override { Put(v.x), Put(v.y), Put(v.z); }
-    void PushVector4(Vector4 v) override { Put(v.x), Put(v.y), Put(v.z), Put(v.w); }
-    void PushQuaternion(Quaternion v) override { Put(v.x), Put(v.y), Put(v.z), Put(v.w); }
-    void PushColor(Color v) override { Put(v.r), Put(v.g), Put(v.b), Put(v.a); }
-    void PushRect(Rect) override { throw Refused{}; }
-    void PushObject(Object*) override { throw Refused{}; }
-    void PushShared(std::shared_ptr<Object>) override { throw Refused{}; }
-    void PushValue(const Value&) override { throw Refused{}; }
-
-private:
-    void Put(double d) {
-        if (pushed >= 4) throw Refused{};
-        out[pushed++] = d;
-    }
-};
-
-enum FastStatus : int32_t { kFastDone = 0, kFastFallBack = 1, kFastRaise = 2 };
-
-// The object a fast call is for, or null when the slow path must decide.
-void* FastSelf(const FastHandle* h, const ClassInfo& cls) {
-    if (!h || ScriptState::AnyLent()) return nullptr;
-    Object* o = Handles::Resolve(h->index, h->generation);
-    if (!o) return nullptr;
-    const ClassInfo& oc = o->GetClass();
-    bool fits = &oc == &cls || (cls.isInterface() ? cls.Cast(o) != nullptr : oc.IsA(cls));
-    return fits ? cls.Cast(o) : nullptr;
-}
-
-template <typename Run>
-void FastRun(int32_t* status, const std::string& what, Run&& run) {
-    struct Mark {
-        Mark() { ++Log::t_CompiledScriptCalls; }
-        ~Mark() { --Log::t_CompiledScriptCalls; }
-    } mark;
-    try {
-        run();
-    } catch (const FastArgs::Refused&) {
-        *status = kFastFallBack;
-    } catch (const std::exception& e) {
-        t_Error = fmt::format("{0}: {1}", what, e.what());
-        *status = kFastRaise;
-    } catch (...) {
-        t_Error = what + ": unknown failure";
-        *status = kFastRaise;
-    }
-}
-
-double FastGet(const FastHandle* h, const PropertyInfo* p, int32_t* status) {
-    void* self = FastSelf(h, *p->declaringClass);
-    if (!self) return *status = kFastFallBack, 0;
-    FastArgs a;
-    FastRun(status, p->name, [&] { p->get(a, self, *p); });
-    return a.out[0];
-}
-
-void FastGetVector(const FastHandle* h, const PropertyInfo* p, double* out, int32_t* status) {
-    void* self = FastSelf(h, *p->declaringClass);
-    if (!self) return void(*status = kFastFallBack);
-    FastArgs a;
-    FastRun(status, p->name, [&] { p->get(a, self, *p); });
-    for (int i = 0; i < 4; ++i) out[i] = a.out[i];
-}
-
-double FastCall(const FastHandle* h, const MethodInfo* m, int32_t* status, int32_t count, double x, double y) {
-    void* self = FastSelf(h, *m->declaringClass);
-    if (!self) return *status = kFastFallBack, 0;
-    FastArgs a;
-    a.count = count;
-    a.in[0] = x;
-    a.in[1] = y;
-    FastRun(status, m->declaringClass->name() + "." + m->name, [&] { m->call(a, self); });
-    return a.out[0];
-}
-
-int RaisePending(lua_State* L) { return Raise(L); }
-
-bool IsNumeric(const TypeDesc* t) {
-    switch (t ? t->kind : TypeKind::Void) {
-        case TypeKind::Int:
-        case TypeKind::UInt:
-        case TypeKind::Int64:
-        case TypeKind::Float:
-        case TypeKind::Double:
-        case TypeKind::Enum:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The Lua side: wrappers that try the compiled call and fall back to the slow member, and
-// the function that gives each new box its handle.
-constexpr const char* kFast = R"lua(
-local ffi = require("ffi")
-local setmetatable, type, select = setmetatable, type, select
-local raise, getp, vecp, callp = ...
-ffi.cdef("typedef struct { uint32_t index, generation; } vx_fast_handle;")
-local Handle = ffi.typeof("vx_fast_handle")
-local fget = ffi.cast("double (*)(const vx_fast_handle *, const void *, int32_t *)", getp)
-local fvec = ffi.cast("void (*)(const vx_fast_handle *, const void *, double *, int32_t *)", vecp)
-local fcall = ffi.cast("double (*)(const vx_fast_handle *, const void *, int32_t *, int32_t, double, double)", callp)
-local status = ffi.new("int32_t[1]")
-local out = ffi.new("double[4]")
-local handles = setmetatable({}, { __mode = "k" })
-local function failed()
-  local s = status[0]
-  status[0] = 0
-  if s == 2 then raise() end
-end
-local fast = {}
-function fast.register(box, index, generation) handles[box] = Handle(index, generation) end
-local function info(p) return ffi.cast("const void *", p) end
-function fast.number(p, slow)
-  local i = info(p)
-  return function(self)
-    local h = handles[self]
-    if h ~= nil then
-      local v = fget(h, i, status)
-      if status[0] == 0 then return v end
-      failed()
-    end
-    return slow(self)
-  end
-end
-function fast.bool(p, slow)
-  local i = info(p)
-  return function(self)
-    local h = handles[self]
-    if h ~= nil then
-      local v = fget(h, i, status)
-      if status[0] == 0 then return v ~= 0 end
-      failed()
-    end
-    return slow(self)
-  end
-end
-local function vector(pack)
-  return function(p, slow, mt)
-    local i = info(p)
-    return function(self)
-      local h = handles[self]
-      if h ~= nil then
-        fvec(h, i, out, status)
-        if status[0] == 0 then return pack(mt) end
-        failed()
-      end
-      return slow(self)
-    end
-  end
-end
-fast.xy = vector(function(mt) return setmetatable({x = out[0], y = out[1]}, mt) end)
-fast.xyz = vector(function(mt) return setmetatable({x = out[0], y = out[1], z = out[2]}, mt) end)
-fast.xyzw = vector(function(mt) return setmetatable({x = out[0], y = out[1], z = out[2], w = out[3]}, mt) end)
-fast.rgba = vector(function(mt) return setmetatable({r = out[0], g = out[1], b = out[2], a = out[3]}, mt) end)
--- Methods by their number of arguments and the kind of their result: 0 none, 1 a number,
--- 2 a boolean.
-local function result(kind, v)
-  if kind == 1 then return v elseif kind == 2 then return v ~= 0 end
-end
-function fast.method(p, slow, count, kind)
-  local i = info(p)
-  if count == 0 then
-    return function(self, ...)
-      local h = handles[self]
-      if h ~= nil and select("#", ...) == 0 then
-        local v = fcall(h, i, status, 0, 0, 0)
-        if status[0] == 0 then return result(kind, v) end
-        failed()
-      end
-      return slow(self, ...)
-    end
-  elseif count == 1 then
-    return function(self, ...)
-      local h, x = handles[self], ...
-      if h ~= nil and select("#", ...) == 1 and type(x) == "number" then
-        local v = fcall(h, i, status, 1, x, 0)
-        if status[0] == 0 then return result(kind, v) end
-        failed()
-      end
-      return slow(self, ...)
-    end
-  end
-  return function(self, ...)
-    local h, x, y = handles[self], ...
-    if h ~= nil and select("#", ...) == 2 and type(x) == "number" and type(y) == "number" then
-      local v = fcall(h, i, status, 2, x, y)
-      if status[0] == 0 then return result(kind, v) end
-      failed()
-    end
-    return slow(self, ...)
-  end
-end
-return fast
-)lua";
-
 // Builds the __index and __newindex functions from the member tables, in Lua, so that the
 // interpreter can compile the lookups.
 constexpr const char* kFactory = R"(
@@ -532,39 +315,12 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
     int top = lua_gettop(L);
     if (luaL_loadstring(L, kPackers) != 0 || lua_pcall(L, 0, 4, 0) != 0) throw ScriptError(lua_tostring(L, -1));
     int packers = lua_gettop(L) - 3;  // xy, xyz, xyzw, rgba
-    if (luaL_loadstring(L, kFast) != 0) throw ScriptError(lua_tostring(L, -1));
-    lua_pushcfunction(L, RaisePending);
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastGet));
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastGetVector));
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastCall));
-    if (lua_pcall(L, 4, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-    int fast = lua_gettop(L);
-    lua_pushlightuserdata(L, Registry::Key(Registry::kFastHandles));
-    lua_getfield(L, fast, "register");
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    // Replaces the slow member on the stack's top by its compiled form `kind`.
-    auto wrapFast = [&](const char* kind, const void* info, int count, int result, int meta) {
-        int slow = lua_gettop(L);
-        lua_getfield(L, fast, kind);
-        lua_pushlightuserdata(L, const_cast<void*>(info));
-        lua_pushvalue(L, slow);
-        int n = 2;
-        if (meta > 0) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
-            ++n;
-        } else if (count >= 0) {
-            lua_pushinteger(L, count);
-            lua_pushinteger(L, result);
-            n += 2;
-        }
-        if (lua_pcall(L, n, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-        lua_replace(L, slow);
-    };
+    CompiledMembers compiled(L);
     if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
     int factory = lua_gettop(L);
     // Which packer and value metatable a property's type takes, if any.
-    auto packer = [&](const PropertyInfo& p, int& which) -> int {
-        switch (p.type ? p.type->kind : TypeKind::Void) {
+    auto packer = [&](const TypeDesc* t, int& which) -> int {
+        switch (t ? t->kind : TypeKind::Void) {
             case TypeKind::Vector2:
                 which = kVector2;
                 return 0;
@@ -584,33 +340,31 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
                 return -1;
         }
     };
-    auto pushGetter = [&](const PropertyInfo* p) {
+    auto valueMeta = [&](const TypeDesc* t) {
         int which = 0;
-        int k = packer(*p, which);
+        return packer(t, which) < 0 ? 0 : m_ValueMeta[which];
+    };
+    // The classic getter, then its compiled stub where the member has one. `meta` is the
+    // instances' metatable, 0 for a static property.
+    auto pushGetter = [&](const PropertyInfo* p, int meta) {
+        int which = 0;
+        int k = packer(p->type, which);
         if (k < 0 || m_ValueMeta[which] <= 0) {
             lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
             lua_pushcclosure(L, GetProperty, 1);
-            if (!p->isStatic && IsNumeric(p->type))
-                wrapFast("number", p, -1, -1, 0);
-            else if (!p->isStatic && p->type && p->type->kind == TypeKind::Bool)
-                wrapFast("bool", p, -1, -1, 0);
-            return;
-        }
-        if (!p->isStatic) {
-            static const char* const kinds[] = {"xy", "xyz", "xyzw", "rgba"};
+        } else {
             lua_pushvalue(L, packers + k);
             lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
             lua_pushcclosure(L, GetPropertyUnpacked, 1);
             lua_rawgeti(L, LUA_REGISTRYINDEX, m_ValueMeta[which]);
             if (lua_pcall(L, 2, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-            wrapFast(kinds[k], p, -1, -1, m_ValueMeta[which]);
-            return;
         }
-        lua_pushvalue(L, packers + k);
+        compiled.WrapGetter(*p, meta, valueMeta(p->type));
+    };
+    auto pushSetter = [&](const PropertyInfo* p, int meta) {
         lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-        lua_pushcclosure(L, GetPropertyUnpacked, 1);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, m_ValueMeta[which]);
-        if (lua_pcall(L, 2, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+        lua_pushcclosure(L, SetProperty, 1);
+        if (meta > 0) compiled.WrapSetter(*p, meta);
     };
 
     std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
@@ -622,6 +376,11 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         std::vector<const ClassInfo*> seen;
         Collect(*c, mem, seen);
 
+        // The instances' metatable, which the compiled stubs know as their own.
+        lua_newtable(L);
+        int meta = lua_gettop(L);
+        compiled.AddBoxMeta(meta);
+
         auto closure = [&](std::vector<const MethodInfo*> list, bool instance, const std::string& name) {
             auto ov = std::make_unique<Overloads>();
             ov->list = std::move(list);
@@ -629,7 +388,8 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
             ov->name = name;
             ov->className = c->name();
             lua_pushlightuserdata(L, ov.get());
-            lua_pushcclosure(L, CallMethod, 1);
+            lua_pushcclosure(L, ov->list.size() == 1 ? CallSingle : CallMethod, 1);
+            compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
             m_Overloads.push_back(std::move(ov));
         };
 
@@ -638,13 +398,6 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         int methods = lua_gettop(L);
         for (auto& [name, list] : mem.methods) {
             closure(list, true, name);
-            const MethodInfo* m = list.size() == 1 ? list[0] : nullptr;
-            if (m && m->isQuery && m->params.size() <= 2 &&
-                std::all_of(m->params.begin(), m->params.end(), IsNumeric)) {
-                TypeKind r = m->result ? m->result->kind : TypeKind::Void;
-                int kind = IsNumeric(m->result) ? 1 : r == TypeKind::Bool ? 2 : r == TypeKind::Void ? 0 : -1;
-                if (kind >= 0) wrapFast("method", m, static_cast<int>(m->params.size()), kind, 0);
-            }
             lua_setfield(L, methods, name.c_str());
         }
         lua_newtable(L);  // getters
@@ -652,17 +405,13 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         lua_newtable(L);  // setters
         int setters = lua_gettop(L);
         for (auto& [name, p] : mem.props) {
-            pushGetter(p);
+            pushGetter(p, meta);
             lua_setfield(L, getters, name.c_str());
             if (p->set) {
-                lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-                lua_pushcclosure(L, SetProperty, 1);
+                pushSetter(p, meta);
                 lua_setfield(L, setters, name.c_str());
             }
         }
-        // The instances' metatable.
-        lua_newtable(L);
-        int meta = lua_gettop(L);
         lua_pushvalue(L, factory);
         lua_pushvalue(L, methods);
         lua_pushvalue(L, getters);
@@ -711,11 +460,10 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
                 lua_newtable(L);  // static setters
                 int ss = lua_gettop(L);
                 for (auto& [name, p] : mem.staticProps) {
-                    pushGetter(p);
+                    pushGetter(p, 0);
                     lua_setfield(L, sg, name.c_str());
                     if (p->set) {
-                        lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
-                        lua_pushcclosure(L, SetProperty, 1);
+                        pushSetter(p, 0);
                         lua_setfield(L, ss, name.c_str());
                     }
                 }

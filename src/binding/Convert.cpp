@@ -102,17 +102,6 @@ void PushObject(lua_State* L, Object* o, std::shared_ptr<Object> strong) {
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, static_cast<int>(o->handleIndex()));
     lua_remove(L, -2);
-    // The compiled calls reach the object through a handle of their own.
-    lua_pushlightuserdata(L, Registry::Key(Registry::kFastHandles));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_isfunction(L, -1) && Log::t_CompiledScriptCalls == 0) {
-        lua_pushvalue(L, -2);
-        lua_pushnumber(L, o->handleIndex());
-        lua_pushnumber(L, o->handleGeneration());
-        if (lua_pcall(L, 3, 0, 0) != 0) lua_pop(L, 1);
-    } else {
-        lua_pop(L, 1);
-    }
 }
 
 std::vector<Object*> HeldObjects(lua_State* L) {

@@ -37,8 +37,7 @@ struct OpaqueBox {
 };
 
 namespace Registry {
-// kFastHandles: the function that gives a new box its compiled-call handle (ClassBinder).
-enum Slot { kState, kObjects, kMetas, kOpaque, kMarker, kValueMetas, kFastHandles, kSlots };
+enum Slot { kState, kObjects, kMetas, kOpaque, kMarker, kValueMetas, kSlots };
 void* Key(Slot s);
 void Setup(lua_State* L);
 void SetValueMetas(lua_State* L, const int* refs);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "binding/CompiledMembers.h"
 #include "binding/Convert.h"
 #include "binding/ScriptState.h"
 #include "engine/object/Engine.h"
@@ -29,6 +30,10 @@ public:
         if (onHit) onHit(n);
     }
     void SetHandler(std::function<void(int)> f) { onHit = std::move(f); }
+    // Described as calling no script, wrongly: it runs the handler.
+    void Poke(int n) { Hit(n); }
+    bool armed = false;
+    Color tint{1, 1, 1, 1};
     static int s_Total;
     static int Total() { return s_Total; }
     static void SetTotal(int t) { s_Total = t; }
@@ -66,6 +71,10 @@ void Gadget::Describe(Class<Gadget>& c) {
         .Method<&Gadget::Fill>("Fill")
         .Method<&Gadget::Square>("Square")
         .Method<&Gadget::Scaled>("Scaled")
+        .Method<&Gadget::Poke>("Poke")
+        .NoScript()
+        .Field("armed", &Gadget::armed)
+        .Field("tint", &Gadget::tint)
         .Property<&Gadget::Total, &Gadget::SetTotal>("Total");
 }
 PELLOR_DEFINE_CLASS(Gadget)
@@ -282,4 +291,51 @@ TEST_F(Binding, HotLoopsGiveTheSameValuesAndErrors) {
     Engine::Get().Frame(1.0f / 60);
     e = Eval("loop(300)");
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+}
+
+// Field writes and static reads take the compiled path too; wrong types, a table that is not
+// a vector and a forged self give the classic path's errors, on either path.
+TEST_F(Binding, HotWritesAndStaticReadsMatchTheClassicPath) {
+    state->Run("Color = {} Color.__index = Color");
+    state->BindValueTypes();
+    EXPECT_EQ(Eval("(function() for i = 1, 500 do g.speed = i / 2 g.count = i g.armed = i % 2 == 0 "
+                   "g.target = Vector3(i, 2, 3) end return g.speed + g.count + g.target.x end)()"),
+              "1250");
+    EXPECT_EQ(gadget->count, 500);
+    EXPECT_TRUE(gadget->armed);
+    EXPECT_EQ(gadget->target.y, 2.0f);
+    EXPECT_EQ(Eval("(function() for i = 1, 500 do g.count = 2^40 end return g.count end)()"), "2147483647");
+    std::string e = Eval("(function() for i = 1, 500 do g.speed = i < 450 and 1 or 'fast' end end)()");
+    EXPECT_NE(e.find("speed"), std::string::npos) << e;
+    e = Eval("(function() for i = 1, 500 do g.target = i < 450 and Vector3(1, 1, 1) or {x = 'a'} end end)()");
+    EXPECT_EQ(e, "") << "a table that is not all numbers reads as the classic path reads it";
+    EXPECT_EQ(gadget->target.x, 0.0f);
+    EXPECT_EQ(Eval("(function() for i = 1, 500 do g.armed = i < 450 or nil end return g.armed end)()"), "false");
+    gadget->tint = {0.25f, 0.5f, 0.75f, 1};
+    EXPECT_EQ(Eval("(function() local s = 0 for i = 1, 500 do s = s + g.tint.g end return s end)()"), "250");
+    Gadget::s_Total = 7;
+    EXPECT_EQ(Eval("(function() local s = 0 for i = 1, 500 do s = s + Varnix.Gadget.Total end return s end)()"),
+              "3500");
+    // The metatable's own functions handed something that is not a box.
+    e = Eval(
+        "(function() local mt = getmetatable(g) for i = 1, 500 do mt.__index(i < 450 and g or 5, 'speed') end end)()");
+    EXPECT_NE(e.find("error"), std::string::npos) << e;
+    e = Eval(
+        "(function() local mt = getmetatable(g) for i = 1, 500 do mt.__newindex(i < 450 and g or {}, 'speed', 1) end "
+        "end)()");
+    EXPECT_NE(e.find("error"), std::string::npos) << e;
+}
+
+// A member described as calling no script is called from compiled code, where the
+// interpreter cannot be re-entered: if it runs a script anyway, the call fails with a
+// script error that names it, and the script does not run. On the classic path it runs.
+TEST_F(Binding, AMemberDescribedAsCallingNoScriptThatCallsOneFails) {
+    state->Run("hits = 0 g:SetHandler(function(n) hits = hits + n end)");
+    std::string e = Eval("(function() for i = 1, 100 do g:Poke(1) end return hits end)()");
+    if (Script::CompiledMembers::Enabled()) {
+        EXPECT_NE(e.find("Gadget.Poke"), std::string::npos) << e;
+        EXPECT_EQ(Eval("hits"), "0");
+    } else {
+        EXPECT_EQ(e, "100");
+    }
 }

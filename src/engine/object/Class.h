@@ -9,6 +9,14 @@
 //             .Method<&UIButton::Click>("Click");
 //     }
 //
+// Each script member also states which way scripts call it. A member that cannot run a
+// script is compiled: the binding reaches it through the FFI, so a compiled trace calls it
+// directly. That is the default for fields, property getters and const methods (queries);
+// `.NoScript()` after a member says so of any other (a setter, a plain method), and
+// `.CallsScript()` keeps a member that may send a message, run a callback, activate or
+// destroy on the classic path. A compiled member that calls a script anyway fails with a
+// script error naming it.
+//
 // Template loading, instantiation, lookup by type name, authored events and the script
 // class tables all read the ClassInfo this builds. Nothing is looked up by name per call.
 #pragma once
@@ -148,13 +156,22 @@ struct FieldInfo {
     alignas(8) unsigned char member[16] = {};  // the member pointer
 };
 
+// The way scripts call a member (see the top of this file).
+enum class ScriptPath : uint8_t { Classic, Compiled };
+
 struct PropertyInfo {
     std::string name;
     const TypeDesc* type = nullptr;
     const ClassInfo* declaringClass = nullptr;
     bool isStatic = false;
+    // Reading, and writing, a field or a property of a plain type (number, boolean,
+    // enumeration, vector, colour) along the compiled path.
+    ScriptPath getPath = ScriptPath::Compiled, setPath = ScriptPath::Classic;
     int (*get)(ScriptArgs&, void* self, const PropertyInfo&) = nullptr;
     void (*set)(ScriptArgs&, void* self, int index, const PropertyInfo&) = nullptr;  // null: read only
+    // For a number, boolean or enumeration: the same access with the value as a double.
+    double (*getNumber)(void* self, const PropertyInfo&) = nullptr;
+    void (*setNumber)(void* self, double v, const PropertyInfo&) = nullptr;
     alignas(8) unsigned char member[16] = {};
 };
 
@@ -166,8 +183,12 @@ struct MethodInfo {
     const TypeDesc* result = nullptr;
     // Reads the arguments from index 0, pushes the results, returns their count.
     int (*call)(ScriptArgs&, void* self) = nullptr;
-    // A const member function: a query, which the binding may call in its compiled way.
+    // For up to three number, boolean or enumeration arguments and such a result or none:
+    // the same call on doubles.
+    double (*callNumbers)(void* self, const double* args) = nullptr;
+    // A const member function: a query, which calls no script unless described otherwise.
     bool isQuery = false;
+    ScriptPath path = ScriptPath::Classic;
 };
 
 class EnumInfo {
@@ -300,6 +321,35 @@ T* SelfCast(Object* o) {
 int32_t CheckedInt32(double d);  // script numbers to 32-bit: saturating, NaN 0
 uint32_t CheckedUInt32(double d);
 int64_t CheckedInt64(double d);
+
+// The types that travel as one double on the compiled path, and the conversions, the same
+// as their Traits' reads and pushes.
+template <typename T>
+concept NumberLike = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+template <typename T>
+T FromDouble(double d) {
+    if constexpr (std::is_same_v<T, bool>)
+        return d != 0;
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(CheckedInt64(d));
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return CheckedInt32(d);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return CheckedUInt32(d);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return CheckedInt64(d);
+    else
+        return static_cast<T>(d);
+}
+template <typename T>
+double ToDouble(T v) {
+    if constexpr (std::is_same_v<T, bool>)
+        return v ? 1 : 0;
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<double>(static_cast<int64_t>(v));
+    else
+        return static_cast<double>(v);
+}
 
 PELLOR_PLAIN_TRAITS(bool, Bool, "boolean", a.ToBool(i), a.PushBool(v), v.AsBool(), Value(v))
 PELLOR_PLAIN_TRAITS(int32_t, Int, "int", CheckedInt32(a.ToNumber(i)), a.PushNumber(v),
@@ -572,6 +622,41 @@ int Invoke(ScriptArgs& a, Call&& call, std::index_sequence<I...>) {
     return std::is_void_v<R> ? 0 : 1;
 }
 
+// Whether a call on doubles serves a function of these arguments and result.
+template <typename R, typename... A>
+constexpr bool kOnNumbers = sizeof...(A) <= 3 && (NumberLike<Plain<A>> && ...) &&
+                            (std::is_void_v<R> || NumberLike<Plain<R>>)&&!(IsOutList<A> || ...);
+template <typename R, typename... A, typename Call>
+double CallOnNumbers(const double* d, Call&& call) {
+    if constexpr (kOnNumbers<R, A...>) {
+        return [&]<size_t... I>(std::index_sequence<I...>)->double {
+            if constexpr (std::is_void_v<R>) {
+                call(FromDouble<Plain<A>>(d[I])...);
+                return 0;
+            } else {
+                return ToDouble<Plain<R>>(call(FromDouble<Plain<A>>(d[I])...));
+            }
+        }
+        (std::index_sequence_for<A...>{});
+    } else {
+        (void)d;
+        (void)call;
+        return 0;
+    }
+}
+template <typename R, typename... A>
+constexpr bool OnNumbers(R (*)(A...)) {
+    return kOnNumbers<R, A...>;
+}
+template <typename C, typename R, typename... A>
+constexpr bool OnNumbers(R (C::*)(A...)) {
+    return kOnNumbers<R, A...>;
+}
+template <typename C, typename R, typename... A>
+constexpr bool OnNumbers(R (C::*)(A...) const) {
+    return kOnNumbers<R, A...>;
+}
+
 template <typename T, auto F>
 struct MethodThunk;
 
@@ -582,6 +667,10 @@ struct MethodThunk<T, F> {
         C* obj = static_cast<T*>(self);
         return Invoke<R, A...>(
             a, [obj](auto&&... x) -> R { return (obj->*F)(x...); }, std::index_sequence_for<A...>{});
+    }
+    static double Numbers(void* self, const double* d) {
+        C* obj = static_cast<T*>(self);
+        return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
     }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
@@ -595,6 +684,10 @@ struct MethodThunk<T, F> {
         return Invoke<R, A...>(
             a, [obj](auto&&... x) -> R { return (obj->*F)(x...); }, std::index_sequence_for<A...>{});
     }
+    static double Numbers(void* self, const double* d) {
+        const C* obj = static_cast<T*>(self);
+        return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
+    }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
     static constexpr bool isStatic = false;
@@ -605,6 +698,9 @@ struct MethodThunk<T, F> {
     static int Call(ScriptArgs& a, void*) {
         return Invoke<R, A...>(
             a, [](auto&&... x) -> R { return F(x...); }, std::index_sequence_for<A...>{});
+    }
+    static double Numbers(void*, const double* d) {
+        return CallOnNumbers<R, A...>(d, [](auto... x) -> R { return F(x...); });
     }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
@@ -623,6 +719,12 @@ struct GetterThunk<T, G> {
         Traits<Type>::Push(a, (static_cast<const T*>(self)->*G)());
         return 1;
     }
+    static double Number(void* self, const PropertyInfo&) {
+        if constexpr (NumberLike<Type>)
+            return ToDouble<Type>((static_cast<const T*>(self)->*G)());
+        else
+            return 0;
+    }
 };
 template <typename T, typename C, typename R, R (C::*G)()>
 struct GetterThunk<T, G> {
@@ -633,6 +735,12 @@ struct GetterThunk<T, G> {
         Traits<Type>::Push(a, (static_cast<T*>(self)->*G)());
         return 1;
     }
+    static double Number(void* self, const PropertyInfo&) {
+        if constexpr (NumberLike<Type>)
+            return ToDouble<Type>((static_cast<T*>(self)->*G)());
+        else
+            return 0;
+    }
 };
 template <typename T, typename R, R (*G)()>
 struct GetterThunk<T, G> {
@@ -641,6 +749,12 @@ struct GetterThunk<T, G> {
     static int Get(ScriptArgs& a, void*, const PropertyInfo&) {
         Traits<Type>::Push(a, G());
         return 1;
+    }
+    static double Number(void*, const PropertyInfo&) {
+        if constexpr (NumberLike<Type>)
+            return ToDouble<Type>(G());
+        else
+            return 0;
     }
 };
 template <typename T, auto S>
@@ -651,10 +765,16 @@ struct SetterThunk<T, S> {
         if (!self) throw ScriptError("property written on a destroyed object");
         (static_cast<T*>(self)->*S)(Traits<Plain<V>>::Read(a, i));
     }
+    static void Number(void* self, double d, const PropertyInfo&) {
+        if constexpr (NumberLike<Plain<V>>) (static_cast<T*>(self)->*S)(FromDouble<Plain<V>>(d));
+    }
 };
 template <typename T, typename R, typename V, R (*S)(V)>
 struct SetterThunk<T, S> {
     static void Set(ScriptArgs& a, void*, int i, const PropertyInfo&) { S(Traits<Plain<V>>::Read(a, i)); }
+    static void Number(void*, double d, const PropertyInfo&) {
+        if constexpr (NumberLike<Plain<V>>) S(FromDouble<Plain<V>>(d));
+    }
 };
 }  // namespace detail
 
@@ -739,7 +859,17 @@ public:
             if (!self) throw ScriptError("property written on a destroyed object");
             static_cast<T*>(self)->*detail::LoadMember<MP>(pi.member) = Traits<V>::Read(a, i);
         };
+        p.setPath = ScriptPath::Compiled;  // a plain write
+        if constexpr (NumberLike<V>) {
+            p.getNumber = [](void* self, const PropertyInfo& pi) {
+                return ToDouble<V>(static_cast<T*>(self)->*detail::LoadMember<MP>(pi.member));
+            };
+            p.setNumber = [](void* self, double v, const PropertyInfo& pi) {
+                static_cast<T*>(self)->*detail::LoadMember<MP>(pi.member) = FromDouble<V>(v);
+            };
+        }
         m_Info.m_Properties.push_back(std::move(p));
+        m_Last = kLastProperty;
         return *this;
     }
     template <auto G>
@@ -751,13 +881,17 @@ public:
         p.declaringClass = &m_Info;
         p.isStatic = GT::isStatic;
         p.get = &GT::Get;
+        if constexpr (NumberLike<typename GT::Type>) p.getNumber = &GT::Number;
         m_Info.m_Properties.push_back(std::move(p));
+        m_Last = kLastProperty;
         return *this;
     }
     template <auto G, auto S>
     Class& Property(std::string name) {
         Property<G>(std::move(name));
         m_Info.m_Properties.back().set = &detail::SetterThunk<T, S>::Set;
+        if constexpr (NumberLike<typename detail::GetterThunk<T, G>::Type>)
+            m_Info.m_Properties.back().setNumber = &detail::SetterThunk<T, S>::Number;
         return *this;
     }
     // A method or a static function; several under one name are overloads, chosen by
@@ -772,13 +906,32 @@ public:
         m.params = MT::Params();
         m.result = MT::Result();
         m.call = &MT::Call;
+        if constexpr (detail::OnNumbers(F)) m.callNumbers = &MT::Numbers;
         if constexpr (requires { MT::isQuery; }) m.isQuery = MT::isQuery;
+        m.path = m.isQuery ? ScriptPath::Compiled : ScriptPath::Classic;
         m_Info.m_Methods.push_back(std::move(m));
+        m_Last = kLastMethod;
         return *this;
     }
+    // The member just described calls no script: a method, or a property's getter and
+    // setter, may take the compiled path.
+    Class& NoScript() { return SetPath(ScriptPath::Compiled); }
+    // The member just described may call a script: it keeps the classic path.
+    Class& CallsScript() { return SetPath(ScriptPath::Classic); }
 
 private:
+    Class& SetPath(ScriptPath path) {
+        if (m_Last == kLastMethod) {
+            m_Info.m_Methods.back().path = path;
+        } else if (m_Last == kLastProperty) {
+            PropertyInfo& p = m_Info.m_Properties.back();
+            p.getPath = path;
+            if (p.set) p.setPath = path;
+        }
+        return *this;
+    }
     ClassInfo& m_Info;
+    enum { kLastNone, kLastMethod, kLastProperty } m_Last = kLastNone;
 };
 
 // Class declaration helpers. In the class body:   PELLOR_CLASS(UIButton)

@@ -1,0 +1,450 @@
+// The FFI layer of the class tables: three C entries (read, write, call) that take an
+// object box, a member's description and a status word, and the Lua stubs that call them,
+// one generated source per member shape (kind of value, parameter types, result), loaded
+// once per binding pass and closed over each member's description.
+#include "binding/CompiledMembers.h"
+
+#include <fmt/format.h>
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/Registry.h"
+#include "binding/ScriptState.h"
+#include "engine/object/Log.h"
+
+namespace Pellor::Script {
+
+namespace {
+
+enum Status : int32_t { kDone = 0, kFallBack = 1, kRaise = 2 };
+
+thread_local std::string t_Pending;
+
+// Arguments from a stub, as numbers (booleans as 0 and 1); results captured for it. Anything
+// else is refused, which the choice of members makes happen only before a member runs.
+class FastArgs final : public ScriptArgs {
+public:
+    struct Refused {};
+    double in[4] = {0, 0, 0, 0};
+    int count = 0;
+    bool vector = false;  // in[] holds one vector or colour
+    double* out;
+    int pushed = 0;
+    explicit FastArgs(double* results) : out(results) {}
+
+    int Count() const override { return count; }
+    Type TypeOf(int i) const override { return i < count ? Type::Number : Type::None; }
+    double ToNumber(int i) override { return In(i); }
+    bool ToBool(int i) override { return In(i) != 0; }
+    std::string ToString(int) override { throw Refused{}; }
+    Vector2 ToVector2(int i) override { return {F(i, 0), F(i, 1)}; }
+    Vector3 ToVector3(int i) override { return {F(i, 0), F(i, 1), F(i, 2)}; }
+    Vector4 ToVector4(int i) override { return {F(i, 0), F(i, 1), F(i, 2), F(i, 3)}; }
+    Quaternion ToQuaternion(int i) override { return {F(i, 0), F(i, 1), F(i, 2), F(i, 3)}; }
+    Color ToColor(int i) override { return {F(i, 0), F(i, 1), F(i, 2), F(i, 3)}; }
+    Rect ToRect(int) override { throw Refused{}; }
+    Object* ToObject(int, const ClassInfo&) override { throw Refused{}; }
+    std::shared_ptr<Object> ToShared(int, const ClassInfo&) override { throw Refused{}; }
+    std::shared_ptr<ScriptCallback> ToCallback(int) override { throw Refused{}; }
+    Value ToValue(int) override { throw Refused{}; }
+    void Assign(int, const Value&) override { throw Refused{}; }
+    void PushNil() override { throw Refused{}; }
+    void PushBool(bool b) override { Put(b ? 1 : 0); }
+    void PushNumber(double d) override { Put(d); }
+    void PushString(std::string_view) override { throw Refused{}; }
+    void PushVector2(Vector2 v) override { Put(v.x), Put(v.y); }
+    void PushVector3(Vector3 v) override { Put(v.x), Put(v.y), Put(v.z); }
+    void PushVector4(Vector4 v) override { Put(v.x), Put(v.y), Put(v.z), Put(v.w); }
+    void PushQuaternion(Quaternion v) override { Put(v.x), Put(v.y), Put(v.z), Put(v.w); }
+    void PushColor(Color v) override { Put(v.r), Put(v.g), Put(v.b), Put(v.a); }
+    void PushRect(Rect) override { throw Refused{}; }
+    void PushObject(Object*) override { throw Refused{}; }
+    void PushShared(std::shared_ptr<Object>) override { throw Refused{}; }
+    void PushValue(const Value&) override { throw Refused{}; }
+
+private:
+    double In(int i) const {
+        if (vector || i < 0 || i >= count) throw Refused{};
+        return in[i];
+    }
+    float F(int i, int part) const {
+        if (!vector || i != 0) throw Refused{};
+        return static_cast<float>(in[part]);
+    }
+    void Put(double d) {
+        if (pushed >= 4) throw Refused{};
+        out[pushed++] = d;
+    }
+};
+
+bool IsNumber(const TypeDesc* t);
+
+// The object a call is for, as `cls`; false when the classic path must decide (a destroyed
+// object, another class, an interpreter lent to the module loader, whose calls take the
+// frame lock there). `exact`: the box has the metatable of the class whose member this is,
+// so its object is of that class and only its life needs checking.
+bool Ready(const void* box, const ClassInfo* cls, bool exact, void*& self) {
+    if (ScriptState::AnyLent()) return false;
+    if (!cls) return true;  // a static member
+    const auto* b = static_cast<const ObjectBox*>(box);
+    Object* o = Handles::Resolve(b->index, b->generation);
+    if (!o) return false;
+    if (!exact) {
+        const ClassInfo& oc = o->GetClass();
+        if (&oc != cls && !(cls->isInterface() ? cls->Cast(o) != nullptr : oc.IsA(*cls))) return false;
+    }
+    self = cls->Cast(o);
+    return self != nullptr;
+}
+
+// Runs a member with the re-entry guard up; a failure becomes the pending message.
+template <typename Body, typename What>
+void Run(int32_t* status, Body&& body, What&& what) noexcept {
+    ++Log::t_CompiledScriptCalls;
+    try {
+        body();
+    } catch (const FastArgs::Refused&) {
+        *status = kFallBack;
+    } catch (const std::exception& e) {
+        try {
+            t_Pending = what(e.what());
+        } catch (...) {
+            t_Pending.clear();
+        }
+        *status = kRaise;
+    } catch (...) {
+        try {
+            t_Pending = what("unknown failure");
+        } catch (...) {
+            t_Pending.clear();
+        }
+        *status = kRaise;
+    }
+    --Log::t_CompiledScriptCalls;
+}
+
+double Get(const void* box, const void* info, int32_t* status, double* out, bool exact) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = nullptr;
+    if (!Ready(box, p->isStatic ? nullptr : p->declaringClass, exact, self)) return *status = kFallBack, 0;
+    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
+    if (p->getNumber) {
+        double r = 0;
+        Run(
+            status, [&] { r = p->getNumber(self, *p); }, what);
+        return r;
+    }
+    FastArgs a(out);
+    Run(
+        status, [&] { p->get(a, self, *p); }, what);
+    return out[0];
+}
+
+void Set(const void* box, const void* info, int32_t* status, bool exact, double x, double y, double z,
+         double w) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = nullptr;
+    if (!Ready(box, p->declaringClass, exact, self)) return void(*status = kFallBack);
+    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
+    if (p->setNumber)
+        return Run(
+            status, [&] { p->setNumber(self, x, *p); }, what);
+    double unused[4];
+    FastArgs a(unused);
+    a.count = 1;
+    a.in[0] = x, a.in[1] = y, a.in[2] = z, a.in[3] = w;
+    a.vector = p->type->kind != TypeKind::Bool && !IsNumber(p->type);
+    Run(
+        status, [&] { p->set(a, self, 0, *p); }, what);
+}
+
+double Call(const void* box, const void* info, int32_t* status, double* out, bool exact, double x, double y,
+            double z) noexcept {
+    const auto* ov = static_cast<const Overloads*>(info);
+    const MethodInfo* m = ov->list[0];
+    void* self = nullptr;
+    if (!Ready(box, m->isStatic ? nullptr : m->declaringClass, exact, self)) return *status = kFallBack, 0;
+    auto what = [&](const char* e) { return fmt::format("{0}.{1}: {2}", ov->className, ov->name, e); };
+    if (m->callNumbers) {
+        double args[3] = {x, y, z};
+        double r = 0;
+        Run(
+            status, [&] { r = m->callNumbers(self, args); }, what);
+        return r;
+    }
+    FastArgs a(out);
+    a.count = static_cast<int>(m->params.size());
+    a.in[0] = x;
+    a.in[1] = y;
+    a.in[2] = z;
+    Run(
+        status, [&] { m->call(a, self); }, what);
+    return out[0];
+}
+
+int RaisePending(lua_State* L) {
+    lua_pushlstring(L, t_Pending.data(), t_Pending.size());
+    t_Pending.clear();
+    return lua_error(L);
+}
+
+// The layer's shared part: the entries as function pointers, the status word and result
+// buffer that stubs share (one interpreter runs one stub at a time), the set of box
+// metatables and the way back from a call that did not happen or failed.
+constexpr const char* kLayer = R"lua(
+local ffi = require("ffi")
+local raise, get, set, call = ...
+local L = {}
+L.cast = ffi.cast
+L.Box = ffi.typeof("const void *")
+L.get = ffi.cast("double (*)(const void *, const void *, int32_t *, double *, bool)", get)
+L.set = ffi.cast("void (*)(const void *, const void *, int32_t *, bool, double, double, double, double)", set)
+L.call = ffi.cast("double (*)(const void *, const void *, int32_t *, double *, bool, double, double, double)", call)
+local status = ffi.new("int32_t[1]")
+L.status = status
+L.out = ffi.new("double[4]")
+L.boxes = {}
+function L.failed(slow, ...)
+  local s = status[0]
+  status[0] = 0
+  if s == 2 then return raise() end
+  return slow(...)
+end
+return L
+)lua";
+
+constexpr const char* kPrelude = R"lua(
+local L = ...
+local cast, getmetatable, setmetatable, type = L.cast, getmetatable, setmetatable, type
+local status, out, failed, boxes, Box = L.status, L.out, L.failed, L.boxes, L.Box
+return function(fn, info, slow, own, vmeta)
+  info = cast("const void *", info)
+)lua";
+
+bool IsNumber(const TypeDesc* t) {
+    switch (t ? t->kind : TypeKind::Void) {
+        case TypeKind::Int:
+        case TypeKind::UInt:
+        case TypeKind::Int64:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::Enum:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The component names of a vector or colour type, or null.
+const char* const* Components(const TypeDesc* t, int& n) {
+    static const char* const kXYZW[] = {"x", "y", "z", "w"};
+    static const char* const kRGBA[] = {"r", "g", "b", "a"};
+    switch (t ? t->kind : TypeKind::Void) {
+        case TypeKind::Vector2:
+            return n = 2, kXYZW;
+        case TypeKind::Vector3:
+            return n = 3, kXYZW;
+        case TypeKind::Vector4:
+        case TypeKind::Quaternion:
+            return n = 4, kXYZW;
+        case TypeKind::Color:
+            return n = 4, kRGBA;
+        default:
+            return n = 0, nullptr;
+    }
+}
+
+// The expression a stub returns for a result of type t held in `v` and `out`; empty for
+// none, null when the type cannot come back this way.
+bool ResultOf(const TypeDesc* t, int valueMeta, std::string& expr) {
+    int n = 0;
+    if (!t || t->kind == TypeKind::Void) {
+        expr.clear();
+    } else if (IsNumber(t)) {
+        expr = "v";
+    } else if (t->kind == TypeKind::Bool) {
+        expr = "v ~= 0";
+    } else if (const char* const* names = Components(t, n); names && valueMeta > 0) {
+        expr = "setmetatable({";
+        for (int i = 0; i < n; ++i) expr += fmt::format("{0}{1} = out[{2}]", i ? ", " : "", names[i], i);
+        expr += "}, vmeta)";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CompiledMembers::Enabled() {
+    const char* v = std::getenv("VARNIX_COMPILED_MEMBERS");
+    if (!v) return true;
+    return !(std::strcmp(v, "0") == 0 || std::strcmp(v, "off") == 0 || std::strcmp(v, "false") == 0);
+}
+
+CompiledMembers::CompiledMembers(lua_State* L) : m_L(L), m_On(Enabled()) {
+    if (luaL_loadstring(L, kLayer) != 0) throw ScriptError(lua_tostring(L, -1));
+    lua_pushcfunction(L, RaisePending);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&Get));
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&Set));
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&Call));
+    if (lua_pcall(L, 4, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    m_Layer = lua_gettop(L);
+}
+
+CompiledMembers::~CompiledMembers() {
+    for (auto& [source, ref] : m_Shapes) luaL_unref(m_L, LUA_REGISTRYINDEX, ref);
+}
+
+void CompiledMembers::AddBoxMeta(int meta) {
+    lua_getfield(m_L, m_Layer, "boxes");
+    lua_pushvalue(m_L, meta);
+    lua_pushboolean(m_L, 1);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+void CompiledMembers::Wrap(const std::string& body, const void* entry, const void* info, int meta, int valueMeta) {
+    lua_State* L = m_L;
+    std::string source = kPrelude + body + "\nend\n";
+    auto it = m_Shapes.find(source);
+    if (it == m_Shapes.end()) {
+        if (luaL_loadbuffer(L, source.data(), source.size(), "=compiled member") != 0)
+            throw ScriptError(lua_tostring(L, -1));
+        lua_pushvalue(L, m_Layer);
+        if (lua_pcall(L, 1, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+        it = m_Shapes.emplace(source, luaL_ref(L, LUA_REGISTRYINDEX)).first;
+    }
+    int slow = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
+    lua_getfield(L, m_Layer, static_cast<const char*>(entry));
+    lua_pushlightuserdata(L, const_cast<void*>(info));
+    lua_pushvalue(L, slow);
+    if (meta > 0)
+        lua_pushvalue(L, meta);
+    else
+        lua_pushnil(L);
+    if (valueMeta > 0)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, valueMeta);
+    else
+        lua_pushnil(L);
+    if (lua_pcall(L, 5, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    lua_replace(L, slow);
+}
+
+// The stubs. An instance member's stub makes the compiled call only for a box of ours
+// (its own class's metatable, or any other box's) and arguments of the described types;
+// everything else, and every call that did not happen, goes to `slow`, the classic member.
+
+void CompiledMembers::WrapGetter(const PropertyInfo& p, int meta, int valueMeta) {
+    std::string result;
+    if (!m_On || p.getPath != ScriptPath::Compiled || !p.get || !ResultOf(p.type, valueMeta, result) || result.empty())
+        return;
+    std::string body;
+    if (p.isStatic)
+        body = fmt::format(R"(  return function(self)
+    local v = fn(nil, info, status, out, false)
+    if status[0] == 0 then return {0} end
+    return failed(slow, self)
+  end)",
+                           result);
+    else
+        body = fmt::format(R"(  return function(self)
+    local m = getmetatable(self)
+    if m == own or boxes[m] then
+      local v = fn(cast(Box, self), info, status, out, m == own)
+      if status[0] == 0 then return {0} end
+      return failed(slow, self)
+    end
+    return slow(self)
+  end)",
+                           result);
+    Wrap(body, "get", &p, meta, valueMeta);
+}
+
+void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
+    if (!m_On || p.setPath != ScriptPath::Compiled || !p.set || p.isStatic || meta <= 0) return;
+    std::string check, args, unpack, close;
+    int n = 0;
+    if (IsNumber(p.type)) {
+        check = "type(v) == \"number\"";
+        args = "v, 0, 0, 0";
+    } else if (p.type && p.type->kind == TypeKind::Bool) {
+        check = "type(v) == \"boolean\"";
+        args = "v and 1 or 0, 0, 0, 0";
+    } else if (const char* const* names = Components(p.type, n)) {
+        check = "type(v) == \"table\"";
+        std::string locals, tests;
+        for (int i = 0; i < 4; ++i) {
+            if (i < n) {
+                locals += fmt::format("{0}c{1}", i ? ", " : "", i);
+                tests += fmt::format("{0}type(c{1}) == \"number\"", i ? " and " : "", i);
+            }
+            args += fmt::format("{0}{1}", i ? ", " : "", i < n ? fmt::format("c{0}", i) : "0");
+        }
+        std::string fields;
+        for (int i = 0; i < n; ++i) fields += fmt::format("{0}v.{1}", i ? ", " : "", names[i]);
+        unpack = fmt::format("      local {0} = {1}\n      if {2} then\n", locals, fields, tests);
+        close = "      end\n";
+    } else {
+        return;
+    }
+    std::string body = fmt::format(R"(  return function(self, v)
+    local m = getmetatable(self)
+    if {0} and (m == own or boxes[m]) then
+{1}      fn(cast(Box, self), info, status, m == own, {2})
+      if status[0] == 0 then return end
+      return failed(slow, self, v)
+{3}    end
+    return slow(self, v)
+  end)",
+                                   check, unpack, args, close);
+    Wrap(body, "set", &p, meta, 0);
+}
+
+void CompiledMembers::WrapMethod(const Overloads& ov, int meta, int valueMeta) {
+    // Only a member of one form: a choice between forms is the classic path's.
+    if (!m_On || ov.list.size() != 1) return;
+    const MethodInfo& m = *ov.list[0];
+    std::string result;
+    if (m.path != ScriptPath::Compiled || m.params.size() > 3 || !ResultOf(m.result, valueMeta, result)) return;
+    std::string params, checks, args;
+    for (size_t i = 0; i < m.params.size(); ++i) {
+        const TypeDesc* t = m.params[i];
+        std::string a = fmt::format("a{0}", i + 1);
+        params += ", " + a;
+        if (IsNumber(t)) {
+            checks += fmt::format("{0}type({1}) == \"number\"", checks.empty() ? "" : " and ", a);
+            args += ", " + a;
+        } else if (t && t->kind == TypeKind::Bool) {
+            checks += fmt::format("{0}type({1}) == \"boolean\"", checks.empty() ? "" : " and ", a);
+            args += fmt::format(", {0} and 1 or 0", a);
+        } else {
+            return;
+        }
+    }
+    for (size_t i = m.params.size(); i < 3; ++i) args += ", 0";
+    std::string call = fmt::format("local v = fn({0}, info, status, out, {1}{2})\n",
+                                   m.isStatic ? "nil" : "cast(Box, self)", m.isStatic ? "false" : "m == own", args);
+    std::string done = fmt::format("if status[0] == 0 then return {0} end\n", result);
+    std::string sig = m.isStatic ? params.substr(params.empty() ? 0 : 2) : "self" + params;
+    std::string inner;
+    if (m.isStatic)
+        inner = fmt::format("    {0}    {1}    return failed(slow, {2})\n", call, done, sig);
+    else
+        inner = fmt::format(
+            "    local m = getmetatable(self)\n    if m == own or boxes[m] then\n      {0}      {1}      return "
+            "failed(slow, {2})\n    end\n",
+            call, done, sig);
+    std::string body;
+    if (checks.empty())
+        body = fmt::format("  return function({0})\n{1}    return slow({0})\n  end", sig, inner);
+    else
+        body = fmt::format("  return function({0})\n    if {1} then\n{2}    end\n    return slow({0})\n  end", sig,
+                           checks, inner);
+    Wrap(body, "call", &ov, meta, valueMeta);
+}
+
+}  // namespace Pellor::Script

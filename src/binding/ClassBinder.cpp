@@ -154,9 +154,8 @@ int CallSingle(lua_State* L) {
         return m->call(args, self);
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
-    } catch (...) {
-        t_Error = ov->className + "." + ov->name + ": unknown failure";
     }
+    // Anything else is the interpreter's own error, which travels on (see CallMethod).
     return Raise(L);
 }
 

@@ -115,7 +115,9 @@ TEST_F(TextureManagerTest, AWebTextureDownloadsOnceIntoTheFolderAndShowsAgainAft
     TextureManager* m = TextureManager::VX_GetInstance();
     std::string url = server.Url("/banner.png");
     std::vector<std::pair<int, std::shared_ptr<Pellor::Texture2D>>> got;
-    // Two requests before the first download ends: two downloads, one shared wait list.
+    // Two requests before the first download ends (the server holds its answers a while, so
+    // that a busy machine cannot end one in between): two downloads, one shared wait list.
+    server.SetDelay(std::chrono::milliseconds(1000));
     EXPECT_NE(m->VX_LoadTextureFromCacheOrDownload(url, [&](auto t) { got.emplace_back(1, t); }), 0);
     EXPECT_NE(m->VX_LoadTextureFromCacheOrDownload(url, [&](auto t) { got.emplace_back(2, t); }), 0);
     EXPECT_EQ(m->PendingCount("banner"), 2);

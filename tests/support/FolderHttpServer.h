@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,8 @@ public:
     FolderHttpServer& operator=(const FolderHttpServer&) = delete;
 
     int port() const { return m_Port; }
+    // Holds each answer this long once its request is read, as a slow server does.
+    void SetDelay(std::chrono::milliseconds delay) { m_DelayMs = static_cast<int>(delay.count()); }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
     // Closes the port: later requests are refused, as by a server that is down.
     void Stop() {
@@ -75,6 +78,7 @@ private:
             if (n <= 0) return;
             request.append(buf, static_cast<size_t>(n));
         }
+        if (int ms = m_DelayMs.load(); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         std::istringstream line(request.substr(0, request.find("\r\n")));
         std::string method, target;
         line >> method >> target;
@@ -100,6 +104,7 @@ private:
     int m_Listen = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_DelayMs{0};
     std::thread m_Thread;
 };
 

@@ -406,7 +406,12 @@ Pellor::Routine UpgradeSystem::VX_Install(std::function<void(int32_t)> callback)
         // without a higher version would otherwise not show, and no one would say why.
         if (installed == app && shipped) {
             std::string before = Text::Trim(ReadText(digestFile));
-            if (!before.empty() && before != ShippedDigest())
+            std::string now = ShippedDigest();
+            if (before.empty()) {
+                // An install stopped between its end and this record: what it installed is what
+                // the application ships now, as far as anyone can tell.
+                if (!Durable::WriteFile(digestFile, now)) VX_LogError("Cannot write " + digestFile);
+            } else if (before != now)
                 // Recorded whether or not the console is on: this is for whoever packed the game.
                 Debugger::VX_LogTag(
                     Debugger::TAG_WARN,

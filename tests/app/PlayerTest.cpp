@@ -10,11 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "app/MinimalGame.h"
 #include "engine/render/Texture.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -195,6 +197,23 @@ TEST_F(Player, DefaultDataFoldersAreKeyedByTheWholePathAndAStaleInstallIsNamed) 
     pack(dir / "py", dir / "y" / "app");
     play(dir / "y" / "app", false, &err);
     EXPECT_EQ(err.find("ASSET_VERSION"), std::string::npos) << err;
+    // Killed between the install's end and its record of what it installed from (only the
+    // record's temporary left): the next start records it, so that the folder ends as after an
+    // undisturbed install.
+    std::map<fs::path, std::string> records;
+    for (const auto& e : fs::recursive_directory_iterator(share / "varnix"))
+        if (e.path().filename() == "shipped_digest.txt") records[e.path()] = TestSupport::ReadFile(e.path());
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& [path, digest] : records) fs::rename(path, path.string() + ".tmp");
+    play(dir / "y" / "app", false, &err);
+    int restored = 0;
+    for (const auto& [path, digest] : records) {
+        if (!fs::exists(path)) continue;
+        ++restored;
+        EXPECT_EQ(TestSupport::ReadFile(path), digest);
+        EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    }
+    EXPECT_EQ(restored, 1) << "y's record, and only y's";
 }
 
 TEST_F(Player, PackRefusesItsInputWithStatusOneAndBadUsageWithTwo) {

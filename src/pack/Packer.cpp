@@ -26,6 +26,7 @@
 #include "binding/ScriptState.h"
 #include "core/data/ConfigFile.h"
 #include "core/settings/GlobalSettings.h"
+#include "core/util/FolderDigest.h"
 #include "core/util/GHelper.h"
 #include "core/util/Text.h"
 #include "engine/assets/Asset.h"
@@ -887,6 +888,9 @@ void Pack(const PackOptions& opt) {
                 WriteSynced(dest.parent_path() / (dest.stem().string() + suffix), ReadBytes(source, source));
     }
     fs::create_directories(root / "builtin", ec);
+    // Last: the digest of everything above, which a start reads instead of hashing the folder.
+    std::string digest = FolderDigest(root.string()) + "\n";
+    WriteSynced(root / kFolderDigestFile, Bytes(digest.begin(), digest.end()));
     out.Commit();
 }
 

@@ -18,6 +18,7 @@
 #include "core/message/MessageSystem.h"
 #include "core/settings/GlobalPath.h"
 #include "core/settings/GlobalSettings.h"
+#include "core/util/FolderDigest.h"
 #include "core/util/GHelper.h"
 #include "core/util/Text.h"
 #include "engine/web/WebLoader.h"
@@ -48,20 +49,9 @@ std::optional<int32_t> ParseDecimal(std::string_view s) {
     return v;
 }
 
-// What the application folder ships, as one digest of every file's path and content.
-std::string ShippedDigest() {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    const fs::path app = GlobalPath::AppPath();
-    for (auto it = fs::recursive_directory_iterator(app, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& f : files)
-        all += f.lexically_relative(app).generic_string() + " " + GHelper::VX_GetMD5HashFromFile(f.string()) + "\n";
-    return GHelper::VX_GetMD5HashFromString(all);
-}
+// What the application folder ships, as one digest of every file's path and content (the
+// line pack wrote into it, when it is there).
+std::string ShippedDigest() { return ShippedFolderDigest(GlobalPath::AppPath()); }
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -155,7 +155,9 @@ int CallSingle(lua_State* L) {
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
     } catch (...) {
-        t_Error = ov->className + "." + ov->name + ": unknown failure";
+        // As in CallMethod: the interpreter's own exception (a script error raised inside
+        // the call) travels on with the script's message.
+        throw;
     }
     return Raise(L);
 }

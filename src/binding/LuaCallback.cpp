@@ -66,9 +66,16 @@ Value LuaCallback::Call(std::span<const Value> args) {
         lua_settop(L, top);
         throw ScriptError(msg);
     }
-    Value r = ToValue(L, -1);
-    lua_settop(L, top);
-    return r;
+    // What the function gave back is taken off the stack however its conversion ends: a
+    // value that cannot be passed (a table holding itself) fails the call, leaving nothing.
+    try {
+        Value r = ToValue(L, -1);
+        lua_settop(L, top);
+        return r;
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
 }
 
 }  // namespace Pellor::Script

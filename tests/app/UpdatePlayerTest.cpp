@@ -9,9 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
+
+#include <zip.h>
 
 #include "engine/render/Texture.h"
 #include "support/ChildProcess.h"
@@ -105,11 +108,185 @@ protected:
         if (!obb.empty()) a.insert(a.end(), {"--native-info", "{OBB_PATH=\"" + obb + "\"}"});
         return a;
     }
+    // The package's list rewritten by `edit`, and the version file's line for it made to
+    // state the new size (its hash, now another's, left out).
+    void EditList(const std::string& package, const std::function<std::string(const std::string&)>& edit) {
+        const fs::path zipPath = dir / "www" / (package + ".zip");
+        int err = 0;
+        zip_t* za = zip_open(zipPath.c_str(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        zip_int64_t at = zip_name_locate(za, "res_version.txt", 0);
+        ASSERT_GE(at, 0);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, static_cast<zip_uint64_t>(at), 0, &st), 0);
+        std::string list(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(at), 0);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(zip_fread(f, list.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        const std::string edited = edit(list);
+        zip_source_t* src = zip_source_buffer(za, edited.data(), edited.size(), 0);
+        ASSERT_EQ(zip_file_replace(za, static_cast<zip_uint64_t>(at), src, 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        std::string version = ReadFile(dir / "www/res_version.txt");
+        size_t line = version.find(package + ";");
+        ASSERT_NE(line, std::string::npos) << version;
+        size_t end = version.find('\n', line);
+        version.replace(line, end - line, package + ";" + std::to_string(fs::file_size(zipPath)) + ";");
+        WriteFile(dir / "www/res_version.txt", version);
+    }
+    // What the server was asked since `from`: one line a request.
+    std::vector<std::string> Requests(size_t from) {
+        std::vector<std::string> out;
+        std::string log = server->log().substr(from);
+        for (size_t at = 0, end; at < log.size(); at = end + 1) {
+            end = log.find('\n', at);
+            if (end == std::string::npos) end = log.size();
+            if (end > at) out.push_back(log.substr(at, end - at));
+        }
+        return out;
+    }
+    // Starts the player and kills it as soon as `ready` holds (polled often); false when
+    // the player ended first.
+    bool KillWhen(const std::vector<std::string>& args, const std::function<bool()>& ready) {
+        pid_t pid = Spawn(args, dir / "kout.txt", dir / "kerr.txt");
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            if (ready()) {
+                if (pid > 0) kill(pid, SIGKILL);
+                Wait(pid);
+                return true;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (pid > 0) kill(pid, SIGKILL);
+        Wait(pid);
+        return false;
+    }
     fs::path dir;
     std::unique_ptr<TestSupport::StaticServer> server;
 };
 
 }  // namespace
+
+// A package whose list can never apply (a file to patch that is not there) leaves nothing to
+// replay: the player that met it is killed, and the next start asks the server again, gets the
+// package the server has mended meanwhile, and plays it.
+TEST_F(UpdatePlayer, AListThatCanNeverApplyIsDroppedAndTheNextStartFetchesTheMendedOne) {
+    fs::path v1 = Pack(Project(1, "base")), v2 = Pack(Project(2, "base"));
+    Patch(v1, v2);
+    EditList("res-2", [](const std::string& list) { return list + "M\tRuntimes#Lua#work#ghost.lua.patch\n"; });
+    fs::path data = dir / "data";
+    // The failure is offered to the user to retry: the player waits there, and is killed.
+    ASSERT_TRUE(KillWhen(RunArgs(v1, data), [&] {
+        return ReadFile(dir / "kerr.txt").find("Failed to update") != std::string::npos;
+    })) << ReadFile(dir / "kerr.txt");
+    ASSERT_NE(ReadFile(dir / "kerr.txt").find("cannot apply"), std::string::npos) << ReadFile(dir / "kerr.txt");
+    EXPECT_EQ(ReadFile(data / "res_version.txt").substr(0, 1), "1");
+    EXPECT_FALSE(fs::exists(data / "Cache/pending.txt"));
+    EXPECT_FALSE(fs::exists(data / "Cache/res-2.zip"));
+    // The server mends the package.
+    fs::remove_all(dir / "www");
+    fs::create_directories(dir / "www");
+    Patch(v1, v2);
+    const size_t before = server->log().size();
+    ASSERT_EQ(WaitAtMost(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt"), 60), 0)
+        << ReadFile(dir / "err.txt");
+    std::vector<std::string> asked = Requests(before);
+    ASSERT_GE(asked.size(), 2u) << server->log();
+    EXPECT_NE(asked[0].find("GET /res_version.txt"), std::string::npos) << "the server is asked first: " << asked[0];
+    EXPECT_NE(server->log().substr(before).find("GET /res-2.zip"), std::string::npos) << server->log();
+    EXPECT_NE(ReadFile(dir / "out.txt").find("game: v2"), std::string::npos) << ReadFile(dir / "err.txt");
+    EXPECT_EQ(ReadFile(data / "res_version.txt"), "2");
+    EXPECT_TRUE(fs::exists(data / "Runtimes/Lua/work/added.lua"));
+}
+
+// Killed while a package is being applied, the next start finishes it from its archive and
+// writes the version of the package's line in the version file; the list's own first line
+// (999 here) is only logged, so the game stays open to later packages.
+TEST_F(UpdatePlayer, KilledWhileApplyingTheNextStartWritesThePackageLinesVersion) {
+    fs::path p2 = Project(2, "base");
+    // Enough files that applying them takes a while, to be killed in the middle of it.
+    for (int i = 0; i < 400; ++i)
+        WriteFile(p2 / "Runtimes/Lua/work/many" / ("m" + std::to_string(i) + ".lua"),
+                  "return " + std::to_string(i) + "\n");
+    fs::path v1 = Pack(Project(1, "base")), v2 = Pack(p2);
+    Patch(v1, v2);
+    EditList("res-2", [](const std::string& list) {
+        const size_t end = list.find('\n');
+        return std::string("999") + list.substr(end);
+    });
+    fs::path data = dir / "data";
+    bool caught = false;
+    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+        fs::remove_all(data);
+        // Installed first, with nothing to update yet.
+        std::string full = ReadFile(dir / "www/res_version.txt");
+        WriteFile(dir / "www/res_version.txt", "version=1\n");
+        ASSERT_EQ(WaitAtMost(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt"), 60), 0);
+        WriteFile(dir / "www/res_version.txt", full);
+        const fs::path some = data / "Runtimes/Lua/work/many/m0.lua";
+        KillWhen(RunArgs(v1, data), [&] { return fs::exists(data / "Cache/pending.txt") && fs::exists(some); });
+        caught = fs::exists(data / "Cache/pending.txt") && ReadFile(data / "res_version.txt").substr(0, 1) == "1";
+    }
+    ASSERT_TRUE(caught) << "no kill fell while the package was being applied";
+    ASSERT_EQ(WaitAtMost(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt"), 60), 0)
+        << ReadFile(dir / "err.txt");
+    EXPECT_EQ(ReadFile(data / "res_version.txt"), "2") << ReadFile(dir / "err.txt");
+    EXPECT_TRUE(fs::exists(data / "Runtimes/Lua/work/many/m399.lua"));
+    EXPECT_NE(ReadFile(dir / "out.txt").find("game: v2"), std::string::npos) << ReadFile(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(data / "Cache/pending.txt"));
+}
+
+// Killed while the package downloads, then the server replaces the package with another of
+// the same version: the resume asks for the rest only if the file is still the one it began
+// (If-Range), so the new package comes whole at once, not spliced onto the old one's start.
+TEST_F(UpdatePlayer, KilledWhileDownloadingAReplacedPackageComesWholeOnResume) {
+    server.reset();
+    server = std::make_unique<TestSupport::StaticServer>(dir / "www", dir / "nginx", 400000);
+    auto project = [&](const std::string& name, unsigned seed) {
+        fs::path p = Project(2, "base");
+        fs::rename(p, dir / name);
+        std::mt19937 rng(seed);
+        std::string blob = "return [=[";
+        for (int i = 0; i < 1200000; ++i) blob += static_cast<char>('A' + rng() % 52);
+        WriteFile(dir / name / "Runtimes/Lua/work/blob.lua", blob + "]=]\n");
+        return dir / name;
+    };
+    fs::path v1 = Pack(Project(1, "base"));
+    fs::path first = Pack(project("v2-first", 7));
+    Patch(v1, first);
+    fs::path data = dir / "data";
+    std::string full = ReadFile(dir / "www/res_version.txt");
+    WriteFile(dir / "www/res_version.txt", "version=1\n");
+    ASSERT_EQ(WaitAtMost(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt"), 60), 0);
+    WriteFile(dir / "www/res_version.txt", full);
+    const fs::path part = data / "Cache/res-2.zip";
+    ASSERT_TRUE(KillWhen(RunArgs(v1, data), [&] {
+        std::error_code ec;
+        return fs::file_size(part, ec) > 200000 && !ec;
+    })) << ReadFile(dir / "kerr.txt");
+    // The server's package is replaced by another of the same version.
+    fs::path second = Pack(project("v2-second", 8));
+    fs::remove_all(dir / "www");
+    fs::create_directories(dir / "www");
+    Patch(v1, second);
+    fs::last_write_time(dir / "www/res-2.zip", fs::last_write_time(dir / "www/res-2.zip") + std::chrono::hours(1));
+    const size_t before = server->log().size();
+    ASSERT_EQ(WaitAtMost(Spawn(RunArgs(v1, data), dir / "out.txt", dir / "err.txt"), 60), 0)
+        << ReadFile(dir / "err.txt");
+    std::vector<std::string> fetches;
+    for (const std::string& r : Requests(before))
+        if (r.find("GET /res-2.zip") != std::string::npos) fetches.push_back(r);
+    ASSERT_EQ(fetches.size(), 1u) << "fetched once, not spliced and fetched again:\n" << server->log().substr(before);
+    EXPECT_NE(fetches[0].find("range=\"bytes="), std::string::npos) << "a resume: " << fetches[0];
+    EXPECT_EQ(fetches[0].find("if_range=\"-\""), std::string::npos) << "with If-Range: " << fetches[0];
+    EXPECT_NE(fetches[0].find("\" 200 "), std::string::npos) << "the new package whole: " << fetches[0];
+    EXPECT_EQ(ReadFile(data / "res_version.txt"), "2");
+    EXPECT_NE(ReadFile(dir / "out.txt").find("game: v2"), std::string::npos) << ReadFile(dir / "err.txt");
+}
 
 TEST_F(UpdatePlayer, EveryInstallModeStartsFromAnEmptyFolderAndRunsTheUpdatedScripts) {
     for (std::string mode : {"raw", "base", "net", "obb"}) {

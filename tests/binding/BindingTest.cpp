@@ -256,6 +256,16 @@ TEST_F(Binding, CallbacksCallBackAndGoInertWithTheirInterpreter) {
     EXPECT_EQ(Eval("hits"), "7");
     state->Run("g:SetHandler(function(n) error('bad hit') end)");
     EXPECT_THROW(gadget->Hit(1), ScriptError);
+    // What a callback gives back that cannot be passed fails the call and leaves the stack
+    // as it was, whether it is called from outside or from inside a script's own call.
+    state->Run("g:SetHandler(function(n) local t = {} t[1], t[2] = t, t return t end)");
+    int top = lua_gettop(state->L());
+    EXPECT_THROW(gadget->Hit(1), ScriptError);
+    EXPECT_EQ(lua_gettop(state->L()), top);
+    std::string e = Eval("(function() local a, b = 1, 2 g:Hit(1) end)()");
+    EXPECT_NE(e.find("holds itself"), std::string::npos) << e;
+    EXPECT_EQ(lua_gettop(state->L()), top);
+    EXPECT_EQ(Eval("(function() local a, b = 'a', 'b' pcall(g.Hit, g, 1) return a .. b end)()"), "ab");
     state->Run("g:SetHandler(function(n) hits = n end)");
     state.reset();   // a reboot closes the interpreter
     gadget->Hit(3);  // does nothing, and does not crash

@@ -14,7 +14,19 @@ namespace Varnix {
 MsgTracker::MsgTracker(int queueCount)
     : m_Count(std::max(queueCount, 1)), m_TrackInfo(m_Count), m_Written(m_Count), m_TrackStamp(m_Count) {}
 
+namespace {
+// A sample is a line of a debug view: its head is kept, so that the history stays small
+// whatever a caller names (a script may name a resource with a megabyte of text).
+constexpr size_t kSampleLength = 300;
+}  // namespace
+
 void MsgTracker::VX_Add(std::string info, int stamp) {
+    if (info.size() > kSampleLength) {
+        size_t n = kSampleLength;
+        // Never cut inside a UTF-8 character.
+        while (n > 0 && (static_cast<unsigned char>(info[n]) & 0xC0) == 0x80) --n;
+        info = fmt::format("{0}... ({1} bytes)", std::string_view(info).substr(0, n), info.size());
+    }
     m_TrackInfo[m_PtrIdx] = std::move(info);
     m_Written[m_PtrIdx] = true;
     m_TrackStamp[m_PtrIdx] = stamp;

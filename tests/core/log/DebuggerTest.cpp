@@ -111,6 +111,10 @@ TEST(Debugger, TrackersKeepTheNewestSamplesOldestFirst) {
     std::string wrapped = t.ToString();
     EXPECT_EQ(wrapped.substr(0, 7), "s2 | 2\n");
     EXPECT_EQ(wrapped.substr(wrapped.size() - 9), "s81 | 81\n");
+    // A long sample keeps its head only: the history stays small whatever is named.
+    for (int i = 0; i < 80; ++i) t.VX_Add(std::string(1 << 20, 'x'), i);
+    EXPECT_LT(t.ToString().size(), 80u * 400);
+    EXPECT_NE(t.ToString().find("x... (1048576 bytes) | 79\n"), std::string::npos);
     int errors = Support::TagCount("Error");
     EXPECT_EQ(t.VX_ForeachToString([](const std::string&, int) -> std::string { throw std::runtime_error("fmt"); }),
               "");

@@ -80,7 +80,7 @@ std::string AudioClip::LoadWav(std::span<const uint8_t> bytes) {
         return fmt::format("unsupported channel count {0} (1 to 8)", spec.channels);
     if (spec.freq < kMinFrequency || spec.freq > kMaxFrequency)
         return fmt::format("unsupported sample rate {0} Hz", spec.freq);
-    const uint64_t frameBytes = uint64_t{SDL_AUDIO_BITSIZE(spec.format)} / 8 * spec.channels;
+    const uint64_t frameBytes = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
     const uint64_t frames = frameBytes ? length / frameBytes : 0;
     if (frames > static_cast<uint64_t>(kMaxSamples))
         return fmt::format("{0} samples are more than the {1} a clip may hold", frames, kMaxSamples);

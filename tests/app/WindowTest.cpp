@@ -54,11 +54,17 @@ int Stop(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A display number no X server uses: neither its lock file nor its socket exists.
+// A display number no X server uses: neither its lock file nor its socket exists. The search
+// starts at a place of this process's own, so that two tests started at once (each looking
+// before the other's server has made its lock) do not pick the same one.
 int FreeDisplay() {
-    for (int n = 91; n < 160; ++n)
+    const int first = 91, count = 400;
+    const int start = static_cast<int>(getpid() % count);
+    for (int i = 0; i < count; ++i) {
+        int n = first + (start + i) % count;
         if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
             return n;
+    }
     return -1;
 }
 

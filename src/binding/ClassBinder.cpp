@@ -155,7 +155,8 @@ int CallSingle(lua_State* L) {
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
     } catch (...) {
-        t_Error = ov->className + "." + ov->name + ": unknown failure";
+        // The interpreter's own exception, as in CallMethod: it travels on.
+        throw;
     }
     return Raise(L);
 }
@@ -215,8 +216,13 @@ int SetProperty(lua_State* L) {
     return Raise(L);
 }
 
+// Only a real box is taken apart (a script may give any userdata a box's metatable), and a
+// taken one loses its mark, so nothing reads it again.
 int BoxGc(lua_State* L) {
-    if (auto* b = static_cast<ObjectBox*>(lua_touserdata(L, 1))) b->~ObjectBox();
+    if (auto* b = Registry::ToBox(L, 1)) {
+        b->magic = 0;
+        b->~ObjectBox();
+    }
     return 0;
 }
 

@@ -88,8 +88,10 @@ const MethodInfo* Pick(const Overloads& ov, LuaArgs& args) {
 void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, ObjectBox* b = nullptr) {
     if (!b) b = Registry::ToBox(L, 1);
     if (!b) throw ScriptError(fmt::format("{0}: called without an object (use ':')", member));
-    Object* o = Handles::Resolve(b->index, b->generation);
+    // The box's own record of its object holds while its handle slot keeps the generation.
+    Object* o = b->live && b->live->load(std::memory_order_acquire) == b->generation ? b->object : nullptr;
     if (!o) throw ScriptError(fmt::format("{0}: the object has been destroyed", member));
+    if (b->cls == &cls) return cls.Cast(o);  // the class of the box's metatable, which the object is
     const ClassInfo& oc = o->GetClass();
     bool fits = &oc == &cls || (cls.isInterface() ? cls.Cast(o) != nullptr : oc.IsA(cls));
     if (!fits) throw ScriptError(fmt::format("{0}: {1} expected, got {2}", member, cls.name(), o->GetClass().name()));

@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "binding/Registry.h"
 #include "binding/ScriptState.h"
@@ -184,6 +186,65 @@ double Call(const void* box, const void* info, int32_t* status, double* out, boo
     return out[0];
 }
 
+// The same entries for a box whose metatable is the member's own class's and whose object
+// the stub found alive: they take the object itself, with nothing left to resolve or check.
+double FastGet(Object* o, const void* info, int32_t* status, double* out) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = o ? p->declaringClass->Cast(o) : nullptr;
+    if (o && !self) return *status = kFallBack, 0;
+    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
+    if (p->getNumber) {
+        double r = 0;
+        Run(
+            status, [&] { r = p->getNumber(self, *p); }, what);
+        return r;
+    }
+    FastArgs a(out);
+    Run(
+        status, [&] { p->get(a, self, *p); }, what);
+    return out[0];
+}
+
+void FastSet(Object* o, const void* info, int32_t* status, double x, double y, double z, double w) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = p->declaringClass->Cast(o);
+    if (!self) return void(*status = kFallBack);
+    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
+    if (p->setNumber)
+        return Run(
+            status, [&] { p->setNumber(self, x, *p); }, what);
+    double unused[4];
+    FastArgs a(unused);
+    a.count = 1;
+    a.in[0] = x, a.in[1] = y, a.in[2] = z, a.in[3] = w;
+    a.vector = p->type->kind != TypeKind::Bool && !IsNumber(p->type);
+    Run(
+        status, [&] { p->set(a, self, 0, *p); }, what);
+}
+
+double FastCall(Object* o, const void* info, int32_t* status, double* out, double x, double y, double z) noexcept {
+    const auto* ov = static_cast<const Overloads*>(info);
+    const MethodInfo* m = ov->list[0];
+    void* self = o ? m->declaringClass->Cast(o) : nullptr;
+    if (o && !self) return *status = kFallBack, 0;
+    auto what = [&](const char* e) { return fmt::format("{0}.{1}: {2}", ov->className, ov->name, e); };
+    if (m->callNumbers) {
+        double args[3] = {x, y, z};
+        double r = 0;
+        Run(
+            status, [&] { r = m->callNumbers(self, args); }, what);
+        return r;
+    }
+    FastArgs a(out);
+    a.count = static_cast<int>(m->params.size());
+    a.in[0] = x;
+    a.in[1] = y;
+    a.in[2] = z;
+    Run(
+        status, [&] { m->call(a, self); }, what);
+    return out[0];
+}
+
 int RaisePending(lua_State* L) {
     lua_pushlstring(L, t_Pending.data(), t_Pending.size());
     t_Pending.clear();
@@ -195,13 +256,23 @@ int RaisePending(lua_State* L) {
 // metatables and the way back from a call that did not happen or failed.
 constexpr const char* kLayer = R"lua(
 local ffi = require("ffi")
-local raise, get, set, call = ...
+local raise, get, set, call, fget, fset, fcall, lent = ...
 local L = {}
 L.cast = ffi.cast
 L.Box = ffi.typeof("const void *")
+L.Own = ffi.typeof([[const struct {
+  uint32_t magic0, magic1, index, generation;
+  const void *cls;
+  void *object;
+  const uint32_t *live;
+} *]])
 L.get = ffi.cast("double (*)(const void *, const void *, int32_t *, double *, bool)", get)
 L.set = ffi.cast("void (*)(const void *, const void *, int32_t *, bool, double, double, double, double)", set)
 L.call = ffi.cast("double (*)(const void *, const void *, int32_t *, double *, bool, double, double, double)", call)
+L.fget = ffi.cast("double (*)(void *, const void *, int32_t *, double *)", fget)
+L.fset = ffi.cast("void (*)(void *, const void *, int32_t *, double, double, double, double)", fset)
+L.fcall = ffi.cast("double (*)(void *, const void *, int32_t *, double *, double, double, double)", fcall)
+L.lent = ffi.cast("const int32_t *", lent)
 local status = ffi.new("int32_t[1]")
 L.status = status
 L.out = ffi.new("double[4]")
@@ -218,8 +289,8 @@ return L
 constexpr const char* kPrelude = R"lua(
 local L = ...
 local cast, getmetatable, setmetatable, type = L.cast, getmetatable, setmetatable, type
-local status, out, failed, boxes, Box = L.status, L.out, L.failed, L.boxes, L.Box
-return function(fn, info, slow, own, vmeta)
+local status, out, failed, boxes, Box, Own, lent = L.status, L.out, L.failed, L.boxes, L.Box, L.Own, L.lent
+return function(fn, fast, info, slow, own, vmeta)
   info = cast("const void *", info)
 )lua";
 
@@ -290,7 +361,11 @@ CompiledMembers::CompiledMembers(lua_State* L) : m_L(L), m_On(Enabled()) {
     lua_pushlightuserdata(L, reinterpret_cast<void*>(&Get));
     lua_pushlightuserdata(L, reinterpret_cast<void*>(&Set));
     lua_pushlightuserdata(L, reinterpret_cast<void*>(&Call));
-    if (lua_pcall(L, 4, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastGet));
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastSet));
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastCall));
+    lua_pushlightuserdata(L, ScriptState::LentWord());
+    if (lua_pcall(L, 8, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
     m_Layer = lua_gettop(L);
 }
 
@@ -320,6 +395,7 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
     int slow = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
     lua_getfield(L, m_Layer, static_cast<const char*>(entry));
+    lua_getfield(L, m_Layer, (std::string("f") + static_cast<const char*>(entry)).c_str());
     lua_pushlightuserdata(L, const_cast<void*>(info));
     lua_pushvalue(L, slow);
     if (meta > 0)
@@ -330,38 +406,69 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
         lua_rawgeti(L, LUA_REGISTRYINDEX, valueMeta);
     else
         lua_pushnil(L);
-    if (lua_pcall(L, 5, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    if (lua_pcall(L, 6, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
     lua_replace(L, slow);
 }
 
 // The stubs. An instance member's stub makes the compiled call only for a box of ours
-// (its own class's metatable, or any other box's) and arguments of the described types;
-// everything else, and every call that did not happen, goes to `slow`, the classic member.
+// and arguments of the described types. A box of the member's own class whose object is
+// still alive (the stub compares the box's generation with its handle slot's) goes straight
+// to the member; any other box of ours to the entry that resolves and checks it; everything
+// else, and every call that did not happen, to `slow`, the classic member.
+
+namespace {
+
+constexpr uint32_t kMagic0 = static_cast<uint32_t>(ObjectBox::kMagic);
+constexpr uint32_t kMagic1 = static_cast<uint32_t>(ObjectBox::kMagic >> 32);
+static_assert(std::is_standard_layout_v<ObjectBox>);
+static_assert(offsetof(ObjectBox, index) == 8 && offsetof(ObjectBox, generation) == 12 &&
+              offsetof(ObjectBox, cls) == 16 && offsetof(ObjectBox, object) == 24 && offsetof(ObjectBox, live) == 32);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+// The calls of an instance member, as `fast(...)` and `fn(...)` with `obj` for the object:
+// `bind` is what takes the result ("local v = " or nothing), `done` the return on success,
+// `args` the stub's parameters.
+std::string Dispatch(const std::string& bind, const std::string& fastArgs, const std::string& fnArgs,
+                     const std::string& done, const std::string& args) {
+    return fmt::format(R"(    local m = getmetatable(self)
+    if m == own and type(self) == "userdata" then
+      local b = cast(Own, self)
+      if b.magic0 == {5} and b.magic1 == {6} and b.live[0] == b.generation and lent[0] == 0 then
+        {0}fast(b.object, {1})
+        {3}
+        return failed(slow, {4})
+      end
+    elseif boxes[m] and type(self) == "userdata" then
+      {0}fn(cast(Box, self), {2})
+      {3}
+      return failed(slow, {4})
+    end
+)",
+                       bind, fastArgs, fnArgs, done, args, kMagic0, kMagic1);
+}
+
+std::string Static(const std::string& bind, const std::string& fastArgs, const std::string& done,
+                   const std::string& args) {
+    return fmt::format(R"(    if lent[0] == 0 then
+      {0}fast(nil, {1})
+      {2}
+      return failed(slow, {3})
+    end
+)",
+                       bind, fastArgs, done, args);
+}
+
+}  // namespace
 
 void CompiledMembers::WrapGetter(const PropertyInfo& p, int meta, int valueMeta) {
     std::string result;
     if (!m_On || p.getPath != ScriptPath::Compiled || !p.get || !ResultOf(p.type, valueMeta, result) || result.empty())
         return;
-    std::string body;
-    if (p.isStatic)
-        body = fmt::format(R"(  return function(self)
-    local v = fn(nil, info, status, out, false)
-    if status[0] == 0 then return {0} end
-    return failed(slow, self)
-  end)",
-                           result);
-    else
-        body = fmt::format(R"(  return function(self)
-    local m = getmetatable(self)
-    if m == own or boxes[m] then
-      local v = fn(cast(Box, self), info, status, out, m == own)
-      if status[0] == 0 then return {0} end
-      return failed(slow, self)
-    end
-    return slow(self)
-  end)",
-                           result);
-    Wrap(body, "get", &p, meta, valueMeta);
+    std::string done = fmt::format("if status[0] == 0 then return {0} end", result);
+    std::string inner = p.isStatic
+                            ? Static("local v = ", "info, status, out", done, "self")
+                            : Dispatch("local v = ", "info, status, out", "info, status, out, false", done, "self");
+    Wrap(fmt::format("  return function(self)\n{0}    return slow(self)\n  end", inner), "get", &p, meta, valueMeta);
 }
 
 void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
@@ -386,21 +493,19 @@ void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
         }
         std::string fields;
         for (int i = 0; i < n; ++i) fields += fmt::format("{0}v.{1}", i ? ", " : "", names[i]);
-        unpack = fmt::format("      local {0} = {1}\n      if {2} then\n", locals, fields, tests);
-        close = "      end\n";
+        unpack = fmt::format("    local {0} = {1}\n    if {2} then\n", locals, fields, tests);
+        close = "    end\n";
     } else {
         return;
     }
+    std::string inner = Dispatch("", "info, status, " + args, "info, status, false, " + args,
+                                 "if status[0] == 0 then return end", "self, v");
     std::string body = fmt::format(R"(  return function(self, v)
-    local m = getmetatable(self)
-    if {0} and (m == own or boxes[m]) then
-{1}      fn(cast(Box, self), info, status, m == own, {2})
-      if status[0] == 0 then return end
-      return failed(slow, self, v)
-{3}    end
+  if {0} then
+{1}{2}{3}  end
     return slow(self, v)
   end)",
-                                   check, unpack, args, close);
+                                   check, unpack, inner, close);
     Wrap(body, "set", &p, meta, 0);
 }
 
@@ -426,18 +531,11 @@ void CompiledMembers::WrapMethod(const Overloads& ov, int meta, int valueMeta) {
         }
     }
     for (size_t i = m.params.size(); i < 3; ++i) args += ", 0";
-    std::string call = fmt::format("local v = fn({0}, info, status, out, {1}{2})\n",
-                                   m.isStatic ? "nil" : "cast(Box, self)", m.isStatic ? "false" : "m == own", args);
-    std::string done = fmt::format("if status[0] == 0 then return {0} end\n", result);
+    std::string done = fmt::format("if status[0] == 0 then return {0} end", result);
     std::string sig = m.isStatic ? params.substr(params.empty() ? 0 : 2) : "self" + params;
-    std::string inner;
-    if (m.isStatic)
-        inner = fmt::format("    {0}    {1}    return failed(slow, {2})\n", call, done, sig);
-    else
-        inner = fmt::format(
-            "    local m = getmetatable(self)\n    if m == own or boxes[m] then\n      {0}      {1}      return "
-            "failed(slow, {2})\n    end\n",
-            call, done, sig);
+    std::string inner =
+        m.isStatic ? Static("local v = ", "info, status, out" + args, done, sig)
+                   : Dispatch("local v = ", "info, status, out" + args, "info, status, out, false" + args, done, sig);
     std::string body;
     if (checks.empty())
         body = fmt::format("  return function({0})\n{1}    return slow({0})\n  end", sig, inner);

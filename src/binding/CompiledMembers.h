@@ -1,7 +1,9 @@
 // Compiled members: the members whose description says they call no script (fields, getters,
 // queries, members marked NoScript) are reached through LuaJIT's FFI, from a Lua stub made
 // for the member's shape, so that a compiled trace calls the host directly instead of
-// stitching around a Lua C function. The stub checks its object's handle; a call it cannot
+// stitching around a Lua C function. For a box of the member's own class the stub itself
+// checks the object's life (its box's generation against its handle slot's) and hands the
+// object to the member's entry, with nothing left to resolve; a call it cannot
 // make (a destroyed object, another class, an argument of another type, a state lent to
 // the module loader) goes to the member's classic function, which gives the usual result or
 // error, and a failure inside the member comes back as a status that the stub raises as a

@@ -80,8 +80,13 @@ void PushObject(lua_State* L, Object* o, std::shared_ptr<Object> strong) {
     }
     lua_pop(L, 1);
     void* mem = lua_newuserdata(L, sizeof(ObjectBox));
-    auto* box = new (mem)
-        ObjectBox{ObjectBox::kMagic, o->handleIndex(), o->handleGeneration(), &o->GetClass(), std::move(strong)};
+    auto* box = new (mem) ObjectBox{ObjectBox::kMagic,
+                                    o->handleIndex(),
+                                    o->handleGeneration(),
+                                    &o->GetClass(),
+                                    o,
+                                    Handles::GenerationOf(o->handleIndex()),
+                                    std::move(strong)};
     // Its most derived bound class; Object's table at the least.
     for (const ClassInfo* c = &o->GetClass(); c; c = c->base()) {
         Registry::PushClassMeta(L, c);

@@ -76,7 +76,8 @@ ObjectBox* ToBox(lua_State* L, int index) {
 }
 
 ObjectBox* ToOwnBox(lua_State* L, int index) {
-    void* p = lua_touserdata(L, index);
+    // A box's metatable may be given to any userdata: its size and mark come first.
+    void* p = ToBox(L, index);
     if (!p || !lua_getmetatable(L, index)) return nullptr;
     // Our object metatables carry the marker key.
     lua_pushlightuserdata(L, Key(kMarker));

@@ -3,6 +3,7 @@
 // classes' metatables, and the metatable of opaque values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct ObjectBox {
     uint64_t magic = kMagic;  // with the block's size, tells our boxes without a table lookup
     uint32_t index, generation;
     const ClassInfo* cls;
+    // The object and its handle slot's generation word, for compiled members: while the word
+    // still equals `generation`, `object` is alive.
+    Object* object;
+    const std::atomic<uint32_t>* live;
     std::shared_ptr<Object> strong;
 };
 

@@ -301,6 +301,15 @@ TEST_F(Binding, HotLoopsGiveTheSameValuesAndErrors) {
     Engine::Get().Frame(1.0f / 60);
     e = Eval("loop(300)");
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+    // The freed handle slot taken by a new object: the old box still holds a destroyed one.
+    Scene::Get().CreateObject("again")->AddComponent<Gadget>()->speed = 2;
+    e = Eval("loop(300)");
+    EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+    // A userdata that is no box, given a box's metatable, is refused rather than read.
+    e = Eval(
+        "(function() local u = newproxy() debug.setmetatable(u, getmetatable(g)) "
+        "for i = 1, 300 do local x = u.speed end end)()");
+    EXPECT_NE(e.find("error"), std::string::npos) << e;
 }
 
 // Field writes and static reads take the compiled path too; wrong types, a table that is not

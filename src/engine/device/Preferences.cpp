@@ -33,6 +33,7 @@ struct PreferenceStore {
     std::mutex mutex;
     std::string path;  // empty: kept in memory only
     bool loaded = false;
+    bool changed = false;                                      // set or deleted since the file was read or last written
     std::vector<std::pair<std::string, std::string>> entries;  // in the order keys were first set
     std::unordered_map<std::string, size_t> index;
 };
@@ -108,6 +109,7 @@ void Put(PreferenceStore& s, std::string key, std::string value) {
 void Load(PreferenceStore& s) {
     if (s.loaded) return;
     s.loaded = true;
+    s.changed = false;
     s.entries.clear();
     s.index.clear();
     if (s.path.empty()) return;
@@ -156,6 +158,7 @@ void Save(PreferenceStore& s) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    s.changed = false;
 }
 }  // namespace
 
@@ -182,6 +185,7 @@ void SetPreference(const std::string& key, const std::string& value) {
     std::lock_guard lock(s.mutex);
     Load(s);
     Put(s, key, value);
+    s.changed = true;
 }
 
 bool HasPreference(const std::string& key) {
@@ -197,6 +201,7 @@ void DeletePreference(const std::string& key) {
     Load(s);
     auto it = s.index.find(key);
     if (it == s.index.end()) return;
+    s.changed = true;
     s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
     s.index.clear();
     for (size_t i = 0; i < s.entries.size(); ++i) s.index.emplace(s.entries[i].first, i);
@@ -207,6 +212,8 @@ void SavePreferences() {
     std::lock_guard lock(s.mutex);
     Load(s);
     if (s.path.empty()) return;  // no file named: the preferences live in memory only
+    // Unchanged, the file already holds them: nothing to write (and wait on) at every exit.
+    if (!s.changed) return;
     Save(s);
 }
 

@@ -71,6 +71,11 @@ Object* Resolve(uint32_t index, uint32_t generation) {
     if (s.generation.load(std::memory_order_acquire) != generation) return nullptr;
     return s.object.load(std::memory_order_acquire);
 }
+const std::atomic<uint32_t>* GenerationOf(uint32_t index) {
+    if (index == 0 || (index >> kChunkBits) >= kMaxChunks) return nullptr;
+    Slot* chunk = g_Chunks[index >> kChunkBits].load(std::memory_order_acquire);
+    return chunk ? &chunk[index & (kChunkSize - 1)].generation : nullptr;
+}
 size_t LiveCount() { return g_Live.load(std::memory_order_relaxed); }
 }  // namespace Handles
 

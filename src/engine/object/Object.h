@@ -4,6 +4,7 @@
 // Scene objects and components are owned by the Scene; assets by shared pointers.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -57,6 +58,9 @@ private:
 // slot is freed. Main thread only, like the scene.
 namespace Handles {
 Object* Resolve(uint32_t index, uint32_t generation);
+// The generation word of a used slot, which stays where it is for the life of the process:
+// a holder of (index, generation) may compare it to tell whether its object still lives.
+const std::atomic<uint32_t>* GenerationOf(uint32_t index);
 size_t LiveCount();
 }  // namespace Handles
 

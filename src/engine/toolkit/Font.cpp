@@ -56,10 +56,21 @@ uint64_t Key(uint32_t cp, int size, int style) {
     return (static_cast<uint64_t>(cp) << 16) | (static_cast<uint64_t>(size) << 2) | static_cast<uint64_t>(style);
 }
 
+// A face file in one read where its size is known (a fallback face runs to megabytes).
 std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::streamoff size = in.tellg();
+    if (size <= 0) {
+        in.clear();
+        in.seekg(0);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
 }
 
 bool HasTable(FT_Face face, FT_ULong tag) {

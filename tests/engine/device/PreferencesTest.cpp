@@ -122,5 +122,24 @@ TEST_F(PreferencesTest, WithoutAFileTheyLiveInMemory) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// A save with nothing set or deleted since the file was read leaves the file alone (no
+// empty file is made either); any change is written on the next save.
+TEST_F(PreferencesTest, AnUnchangedStoreIsNotWrittenAgain) {
+    Device::SavePreferences();
+    EXPECT_FALSE(fs::exists(file)) << "nothing to keep";
+    std::ofstream(file, std::ios::binary) << "kept=1\nno separator line\n";
+    Device::SetPreferencesFile(file);
+    EXPECT_EQ(Device::GetPreference("kept", ""), "1");
+    Device::DeletePreference("absent");
+    Device::SavePreferences();
+    EXPECT_EQ(ReadFile(), "kept=1\nno separator line\n");
+    Device::SetPreference("more", "2");
+    Device::SavePreferences();
+    EXPECT_EQ(ReadFile(), "kept=1\nmore=2\n");
+    Device::DeletePreference("kept");
+    Device::SavePreferences();
+    EXPECT_EQ(ReadFile(), "more=2\n");
+}
+
 }  // namespace
 }  // namespace Pellor

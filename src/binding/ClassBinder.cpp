@@ -88,8 +88,10 @@ const MethodInfo* Pick(const Overloads& ov, LuaArgs& args) {
 void* Self(lua_State* L, const ClassInfo& cls, const std::string& member, ObjectBox* b = nullptr) {
     if (!b) b = Registry::ToBox(L, 1);
     if (!b) throw ScriptError(fmt::format("{0}: called without an object (use ':')", member));
-    Object* o = Handles::Resolve(b->index, b->generation);
+    // The box's own record of its object holds while its handle slot keeps the generation.
+    Object* o = b->live && b->live->load(std::memory_order_acquire) == b->generation ? b->object : nullptr;
     if (!o) throw ScriptError(fmt::format("{0}: the object has been destroyed", member));
+    if (b->cls == &cls) return cls.Cast(o);  // the class of the box's metatable, which the object is
     const ClassInfo& oc = o->GetClass();
     bool fits = &oc == &cls || (cls.isInterface() ? cls.Cast(o) != nullptr : oc.IsA(cls));
     if (!fits) throw ScriptError(fmt::format("{0}: {1} expected, got {2}", member, cls.name(), o->GetClass().name()));
@@ -154,8 +156,10 @@ int CallSingle(lua_State* L) {
         return m->call(args, self);
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
+    } catch (...) {
+        // The interpreter's own exception, as in CallMethod: it travels on.
+        throw;
     }
-    // Anything else is the interpreter's own error, which travels on (see CallMethod).
     return Raise(L);
 }
 
@@ -214,8 +218,13 @@ int SetProperty(lua_State* L) {
     return Raise(L);
 }
 
+// Only a real box is taken apart (a script may give any userdata a box's metatable), and a
+// taken one loses its mark, so nothing reads it again.
 int BoxGc(lua_State* L) {
-    if (auto* b = static_cast<ObjectBox*>(lua_touserdata(L, 1))) b->~ObjectBox();
+    if (auto* b = Registry::ToBox(L, 1)) {
+        b->magic = 0;
+        b->~ObjectBox();
+    }
     return 0;
 }
 

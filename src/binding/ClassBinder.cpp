@@ -1,7 +1,7 @@
 // The class tables: every script-visible described class becomes a table under its module
 // table, and its instances' metatable serves its (and its bases' and interfaces') members
 // from tables built once here. A classic call does one table lookup and one C call; a
-// member that calls no script is reached through its compiled stub (CompiledMembers).
+// member that calls no script is reached through its compiled trampoline (CompiledMembers).
 #include <fmt/format.h>
 #include <lua.hpp>
 
@@ -352,7 +352,7 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         int which = 0;
         return packer(t, which) < 0 ? 0 : m_ValueMeta[which];
     };
-    // The classic getter, then its compiled stub where the member has one. `meta` is the
+    // The classic getter, then its compiled trampoline where the member has one. `meta` is the
     // instances' metatable, 0 for a static property.
     auto pushGetter = [&](const PropertyInfo* p, int meta) {
         int which = 0;
@@ -384,7 +384,7 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         std::vector<const ClassInfo*> seen;
         Collect(*c, mem, seen);
 
-        // The instances' metatable, which the compiled stubs know as their own.
+        // The instances' metatable, which the compiled trampolines know as their own.
         lua_newtable(L);
         int meta = lua_gettop(L);
         compiled.AddBoxMeta(meta);

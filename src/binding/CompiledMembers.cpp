@@ -1,5 +1,5 @@
 // The FFI layer of the class tables: three C entries (read, write, call) that take an
-// object box, a member's description and a status word, and the Lua stubs that call them,
+// object box, a member's description and a status word, and the Lua trampolines that call them,
 // one generated source per member shape (kind of value, parameter types, result), loaded
 // once per binding pass and closed over each member's description.
 #include "binding/CompiledMembers.h"
@@ -24,7 +24,7 @@ enum Status : int32_t { kDone = 0, kFallBack = 1, kRaise = 2 };
 
 thread_local std::string t_Pending;
 
-// Arguments from a stub, as numbers (booleans as 0 and 1); results captured for it. Anything
+// Arguments from a trampoline, as numbers (booleans as 0 and 1); results captured for it. Anything
 // else is refused, which the choice of members makes happen only before a member runs.
 class FastArgs final : public ScriptArgs {
 public:
@@ -187,7 +187,7 @@ double Call(const void* box, const void* info, int32_t* status, double* out, boo
 }
 
 // The same entries for a box whose metatable is the member's own class's and whose object
-// the stub found alive: they take the object itself, with nothing left to resolve or check.
+// the trampoline found alive: they take the object itself, with nothing left to resolve or check.
 double FastGet(Object* o, const void* info, int32_t* status, double* out) noexcept {
     const auto* p = static_cast<const PropertyInfo*>(info);
     void* self = o ? p->declaringClass->Cast(o) : nullptr;
@@ -252,7 +252,7 @@ int RaisePending(lua_State* L) {
 }
 
 // The layer's shared part: the entries as function pointers, the status word and result
-// buffer that stubs share (one interpreter runs one stub at a time), the set of box
+// buffer that trampolines share (one interpreter runs one trampoline at a time), the set of box
 // metatables and the way back from a call that did not happen or failed.
 constexpr const char* kLayer = R"lua(
 local ffi = require("ffi")
@@ -327,7 +327,7 @@ const char* const* Components(const TypeDesc* t, int& n) {
     }
 }
 
-// The expression a stub returns for a result of type t held in `v` and `out`; empty for
+// The expression a trampoline returns for a result of type t held in `v` and `out`; empty for
 // none, null when the type cannot come back this way.
 bool ResultOf(const TypeDesc* t, int valueMeta, std::string& expr) {
     int n = 0;
@@ -410,9 +410,9 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
     lua_replace(L, slow);
 }
 
-// The stubs. An instance member's stub makes the compiled call only for a box of ours
+// The trampolines. An instance member's trampoline makes the compiled call only for a box of ours
 // and arguments of the described types. A box of the member's own class whose object is
-// still alive (the stub compares the box's generation with its handle slot's) goes straight
+// still alive (the trampoline compares the box's generation with its handle slot's) goes straight
 // to the member; any other box of ours to the entry that resolves and checks it; everything
 // else, and every call that did not happen, to `slow`, the classic member.
 
@@ -427,7 +427,7 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<u
 
 // The calls of an instance member, as `fast(...)` and `fn(...)` with `obj` for the object:
 // `bind` is what takes the result ("local v = " or nothing), `done` the return on success,
-// `args` the stub's parameters.
+// `args` the trampoline's parameters.
 std::string Dispatch(const std::string& bind, const std::string& fastArgs, const std::string& fnArgs,
                      const std::string& done, const std::string& args) {
     return fmt::format(R"(    local m = getmetatable(self)

@@ -1,12 +1,12 @@
 // Compiled members: the members whose description says they call no script (fields, getters,
-// queries, members marked NoScript) are reached through LuaJIT's FFI, from a Lua stub made
+// queries, members marked NoScript) are reached through LuaJIT's FFI, from a Lua trampoline made
 // for the member's shape, so that a compiled trace calls the host directly instead of
-// stitching around a Lua C function. For a box of the member's own class the stub itself
+// stitching around a Lua C function. For a box of the member's own class the trampoline itself
 // checks the object's life (its box's generation against its handle slot's) and hands the
 // object to the member's entry, with nothing left to resolve; a call it cannot
 // make (a destroyed object, another class, an argument of another type, a state lent to
 // the module loader) goes to the member's classic function, which gives the usual result or
-// error, and a failure inside the member comes back as a status that the stub raises as a
+// error, and a failure inside the member comes back as a status that the trampoline raises as a
 // Lua error with its message. Nothing thrown in C++ crosses compiled code, and a compiled
 // member never re-enters the interpreter: a script callback run inside one fails with a
 // script error that names it.
@@ -30,7 +30,7 @@ public:
     // or false. Read when an interpreter binds its classes.
     static bool Enabled();
 
-    // Loads the stub generator into L for one binding pass; frees what it made at the end.
+    // Loads the trampoline generator into L for one binding pass; frees what it made at the end.
     explicit CompiledMembers(lua_State* L);
     ~CompiledMembers();
     CompiledMembers(const CompiledMembers&) = delete;
@@ -38,7 +38,7 @@ public:
     // Marks the table at `meta` as the metatable of object boxes.
     void AddBoxMeta(int meta);
     // Each replaces the member's classic function on the top of the stack by its compiled
-    // stub when the description and the types allow it, and leaves it alone otherwise.
+    // trampoline when the description and the types allow it, and leaves it alone otherwise.
     // `meta` is the instances' metatable (0 for a static member), `valueMeta` the registry
     // reference of the result's value-type metatable (0 for none).
     void WrapGetter(const PropertyInfo& p, int meta, int valueMeta);
@@ -50,7 +50,7 @@ private:
     lua_State* m_L;
     bool m_On;
     int m_Layer = 0;                      // stack index of the layer's table
-    std::map<std::string, int> m_Shapes;  // stub source -> registry reference of its factory
+    std::map<std::string, int> m_Shapes;  // trampoline source -> registry reference of its factory
 };
 
 }  // namespace Pellor::Script

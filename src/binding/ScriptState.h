@@ -72,7 +72,7 @@ public:
     bool lent() const { return m_Lent.load(std::memory_order_acquire); }
     // Whether any interpreter is lent now: the binding's entry points test this first.
     static bool AnyLent() { return s_AnyLent.load(std::memory_order_acquire) != 0; }
-    // The word behind AnyLent(), for compiled member stubs that read it themselves.
+    // The word behind AnyLent(), for compiled member trampolines that read it themselves.
     static void* LentWord() {
         static_assert(sizeof(s_AnyLent) == sizeof(int32_t) && std::atomic<int>::is_always_lock_free);
         return &s_AnyLent;

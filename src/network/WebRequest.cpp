@@ -129,15 +129,16 @@ void WebRequest::Start(const std::shared_ptr<Shared>& shared, int id, Pellor::Ht
     request.sendBeforeReturn = post;
     // The stepped player takes the answer between frames, after a bounded wait for it.
     Pellor::PendingWork::Ticket ticket = Pellor::PendingWork::Open(Pellor::PendingWork::Kind::Web);
-    auto transfer = Pellor::Web::Send(std::move(request), [weak, id, post, ticket](const Pellor::HttpResponse& response) {
-        if (post && !response.sent) {
-            Pellor::PendingWork::Close(ticket);
-            return;
-        }
-        Pellor::PendingWork::Close(ticket, [weak, id, response] {
-            if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+    auto transfer =
+        Pellor::Web::Send(std::move(request), [weak, id, post, ticket](const Pellor::HttpResponse& response) {
+            if (post && !response.sent) {
+                Pellor::PendingWork::Close(ticket);
+                return;
+            }
+            Pellor::PendingWork::Close(ticket, [weak, id, response] {
+                if (std::shared_ptr<Shared> s = weak.lock()) VX_CallbackAsynRequest(s, id, response);
+            });
         });
-    });
     if (post && !transfer->sent()) {
         const Pellor::HttpResponse& r = transfer->response();  // done, since not sent
         throw std::runtime_error(r.error.empty() ? "the request was not sent" : r.error);

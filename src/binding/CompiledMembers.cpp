@@ -127,10 +127,9 @@ void Run(int32_t* status, Body&& body, What&& what) noexcept {
     --Log::t_CompiledScriptCalls;
 }
 
-double Get(const void* box, const void* info, int32_t* status, double* out, bool exact) noexcept {
-    const auto* p = static_cast<const PropertyInfo*>(info);
-    void* self = nullptr;
-    if (!Ready(box, p->isStatic ? nullptr : p->declaringClass, exact, self)) return *status = kFallBack, 0;
+// What a read, a write and a call do once their object is found: the same for an object
+// resolved through its box and for one the trampoline found alive itself.
+double DoGet(const PropertyInfo* p, void* self, int32_t* status, double* out) {
     auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
     if (p->getNumber) {
         double r = 0;
@@ -144,11 +143,7 @@ double Get(const void* box, const void* info, int32_t* status, double* out, bool
     return out[0];
 }
 
-void Set(const void* box, const void* info, int32_t* status, bool exact, double x, double y, double z,
-         double w) noexcept {
-    const auto* p = static_cast<const PropertyInfo*>(info);
-    void* self = nullptr;
-    if (!Ready(box, p->declaringClass, exact, self)) return void(*status = kFallBack);
+void DoSet(const PropertyInfo* p, void* self, int32_t* status, double x, double y, double z, double w) {
     auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
     if (p->setNumber)
         return Run(
@@ -162,12 +157,8 @@ void Set(const void* box, const void* info, int32_t* status, bool exact, double 
         status, [&] { p->set(a, self, 0, *p); }, what);
 }
 
-double Call(const void* box, const void* info, int32_t* status, double* out, bool exact, double x, double y,
-            double z) noexcept {
-    const auto* ov = static_cast<const Overloads*>(info);
+double DoCall(const Overloads* ov, void* self, int32_t* status, double* out, double x, double y, double z) {
     const MethodInfo* m = ov->list[0];
-    void* self = nullptr;
-    if (!Ready(box, m->isStatic ? nullptr : m->declaringClass, exact, self)) return *status = kFallBack, 0;
     auto what = [&](const char* e) { return fmt::format("{0}.{1}: {2}", ov->className, ov->name, e); };
     if (m->callNumbers) {
         double args[3] = {x, y, z};
@@ -184,6 +175,30 @@ double Call(const void* box, const void* info, int32_t* status, double* out, boo
     Run(
         status, [&] { m->call(a, self); }, what);
     return out[0];
+}
+
+double Get(const void* box, const void* info, int32_t* status, double* out, bool exact) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = nullptr;
+    if (!Ready(box, p->isStatic ? nullptr : p->declaringClass, exact, self)) return *status = kFallBack, 0;
+    return DoGet(p, self, status, out);
+}
+
+void Set(const void* box, const void* info, int32_t* status, bool exact, double x, double y, double z,
+         double w) noexcept {
+    const auto* p = static_cast<const PropertyInfo*>(info);
+    void* self = nullptr;
+    if (!Ready(box, p->declaringClass, exact, self)) return void(*status = kFallBack);
+    DoSet(p, self, status, x, y, z, w);
+}
+
+double Call(const void* box, const void* info, int32_t* status, double* out, bool exact, double x, double y,
+            double z) noexcept {
+    const auto* ov = static_cast<const Overloads*>(info);
+    void* self = nullptr;
+    if (!Ready(box, ov->list[0]->isStatic ? nullptr : ov->list[0]->declaringClass, exact, self))
+        return *status = kFallBack, 0;
+    return DoCall(ov, self, status, out, x, y, z);
 }
 
 // The same entries for a box whose metatable is the member's own class's and whose object
@@ -192,57 +207,21 @@ double FastGet(Object* o, const void* info, int32_t* status, double* out) noexce
     const auto* p = static_cast<const PropertyInfo*>(info);
     void* self = o ? p->declaringClass->Cast(o) : nullptr;
     if (o && !self) return *status = kFallBack, 0;
-    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
-    if (p->getNumber) {
-        double r = 0;
-        Run(
-            status, [&] { r = p->getNumber(self, *p); }, what);
-        return r;
-    }
-    FastArgs a(out);
-    Run(
-        status, [&] { p->get(a, self, *p); }, what);
-    return out[0];
+    return DoGet(p, self, status, out);
 }
 
 void FastSet(Object* o, const void* info, int32_t* status, double x, double y, double z, double w) noexcept {
     const auto* p = static_cast<const PropertyInfo*>(info);
     void* self = p->declaringClass->Cast(o);
     if (!self) return void(*status = kFallBack);
-    auto what = [&](const char* e) { return fmt::format("{0}: {1}", p->name, e); };
-    if (p->setNumber)
-        return Run(
-            status, [&] { p->setNumber(self, x, *p); }, what);
-    double unused[4];
-    FastArgs a(unused);
-    a.count = 1;
-    a.in[0] = x, a.in[1] = y, a.in[2] = z, a.in[3] = w;
-    a.vector = p->type->kind != TypeKind::Bool && !IsNumber(p->type);
-    Run(
-        status, [&] { p->set(a, self, 0, *p); }, what);
+    DoSet(p, self, status, x, y, z, w);
 }
 
 double FastCall(Object* o, const void* info, int32_t* status, double* out, double x, double y, double z) noexcept {
     const auto* ov = static_cast<const Overloads*>(info);
-    const MethodInfo* m = ov->list[0];
-    void* self = o ? m->declaringClass->Cast(o) : nullptr;
+    void* self = o ? ov->list[0]->declaringClass->Cast(o) : nullptr;
     if (o && !self) return *status = kFallBack, 0;
-    auto what = [&](const char* e) { return fmt::format("{0}.{1}: {2}", ov->className, ov->name, e); };
-    if (m->callNumbers) {
-        double args[3] = {x, y, z};
-        double r = 0;
-        Run(
-            status, [&] { r = m->callNumbers(self, args); }, what);
-        return r;
-    }
-    FastArgs a(out);
-    a.count = static_cast<int>(m->params.size());
-    a.in[0] = x;
-    a.in[1] = y;
-    a.in[2] = z;
-    Run(
-        status, [&] { m->call(a, self); }, what);
-    return out[0];
+    return DoCall(ov, self, status, out, x, y, z);
 }
 
 int RaisePending(lua_State* L) {

@@ -13,7 +13,10 @@
 
 namespace Varnix {
 
-std::unordered_map<uint64_t, std::vector<RTHyperlink::HyperlinkDatas>*> RTHyperlink::s_HyperlinkCacheTable;
+std::unordered_map<uint64_t, std::vector<RTHyperlink::HyperlinkDatas>*>& RTHyperlink::s_HyperlinkCacheTable() {
+    static auto* table = new std::unordered_map<uint64_t, std::vector<HyperlinkDatas>*>();
+    return *table;
+}
 
 namespace {
 // Two characters belong to different lines when an edge moves this far (label units).
@@ -22,7 +25,7 @@ constexpr float kLineThreshold = 10.0f;
 
 void RTHyperlink::VX_OnPopulateMesh(UILabel& label, const std::vector<TextToken>& tokens, UIVertexStream& uivertexs,
                                     int32_t startIndex, int32_t glyphs) {
-    auto*& list = s_HyperlinkCacheTable[label.GetInstanceID()];
+    auto*& list = s_HyperlinkCacheTable()[label.GetInstanceID()];
     if (!list) list = ListPool<HyperlinkDatas>::Get();
     VX_HandleToken(tokens, *list);
     VX_HandleMesh(uivertexs, *list, startIndex, glyphs);
@@ -88,8 +91,8 @@ bool RTHyperlink::VX_OnClick(UILabel& label, Pellor::PointerEventData& eventData
 }
 
 bool RTHyperlink::VX_ClickAt(UILabel& label, Pellor::Vector2 p) {
-    auto it = s_HyperlinkCacheTable.find(label.GetInstanceID());
-    if (it == s_HyperlinkCacheTable.end() || !it->second || it->second->empty()) return false;
+    auto it = s_HyperlinkCacheTable().find(label.GetInstanceID());
+    if (it == s_HyperlinkCacheTable().end() || !it->second || it->second->empty()) return false;
     for (const HyperlinkDatas& d : *it->second)
         for (const Pellor::Rect& b : d.box)
             if (b.x < p.x && p.x < b.x + b.width && b.y - b.height < p.y && p.y < b.y) {
@@ -103,15 +106,15 @@ bool RTHyperlink::VX_ClickAt(UILabel& label, Pellor::Vector2 p) {
 }
 
 void RTHyperlink::VX_OnReset(UILabel& label) {
-    auto it = s_HyperlinkCacheTable.find(label.GetInstanceID());
-    if (it == s_HyperlinkCacheTable.end()) return;
+    auto it = s_HyperlinkCacheTable().find(label.GetInstanceID());
+    if (it == s_HyperlinkCacheTable().end()) return;
     ListPool<HyperlinkDatas>::Release(it->second);
-    s_HyperlinkCacheTable.erase(it);
+    s_HyperlinkCacheTable().erase(it);
 }
 
 const std::vector<RTHyperlink::HyperlinkDatas>* RTHyperlink::VX_GetLinks(const UILabel& label) {
-    auto it = s_HyperlinkCacheTable.find(label.GetInstanceID());
-    return it == s_HyperlinkCacheTable.end() ? nullptr : it->second;
+    auto it = s_HyperlinkCacheTable().find(label.GetInstanceID());
+    return it == s_HyperlinkCacheTable().end() ? nullptr : it->second;
 }
 
 }  // namespace Varnix

@@ -36,7 +36,9 @@ public:
     static const std::vector<HyperlinkDatas>* VX_GetLinks(const UILabel& label);
 
 private:
-    static std::unordered_map<uint64_t, std::vector<HyperlinkDatas>*> s_HyperlinkCacheTable;
+    // Each label's links by instance. Never destroyed: the lists in it come from a pool that
+    // outlives every static, and a label torn down at exit still finds its entry.
+    static std::unordered_map<uint64_t, std::vector<HyperlinkDatas>*>& s_HyperlinkCacheTable();
 };
 
 }  // namespace Varnix

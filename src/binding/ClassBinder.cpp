@@ -318,13 +318,108 @@ void PushModule(lua_State* L, const std::string& module) {
 
 }  // namespace
 
+// What building a class's tables takes, made once per interpreter by the first BindClasses.
+struct ScriptState::Binding {
+    explicit Binding(lua_State* L) : compiled(L) {}
+    CompiledMembers compiled;
+    int packers[4] = {};                                // registry references: xy, xyz, xyzw, rgba
+    int factory = 0;                                    // registry reference of the __index/__newindex factory
+    std::unordered_map<const ClassInfo*, bool> listed;  // class -> built
+    // (module, name) -> the class that name stands for there.
+    std::map<std::pair<std::string, std::string>, const ClassInfo*> named;
+};
+
+void ScriptState::BindingDeleter::operator()(Binding* b) const { delete b; }
+
+namespace {
+
+// The __index of a module table: a listed class's name builds its class table there.
+int ModuleIndex(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    ScriptState* state = ScriptState::FromLua(L);
+    const ClassInfo* cls =
+        state ? state->ListedClass(lua_tostring(L, lua_upvalueindex(1)), lua_tostring(L, 2)) : nullptr;
+    if (!cls) return 0;
+    try {
+        state->BindListed(L, cls);
+    } catch (const std::exception& e) {
+        t_Error = e.what();
+        return Raise(L);
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+const ClassInfo* ScriptState::ListedClass(const std::string& module, const std::string& name) const {
+    if (!m_Binding) return nullptr;
+    auto it = m_Binding->named.find({module, name});
+    return it == m_Binding->named.end() ? nullptr : it->second;
+}
+
 void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
     lua_State* L = m_L;
     int top = lua_gettop(L);
-    if (luaL_loadstring(L, kPackers) != 0 || lua_pcall(L, 0, 4, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-    int packers = lua_gettop(L) - 3;  // xy, xyz, xyzw, rgba
-    CompiledMembers compiled(L);
-    if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
+    if (!m_Binding) {
+        m_Binding.reset(new Binding(L));
+        if (luaL_loadstring(L, kPackers) != 0 || lua_pcall(L, 0, 4, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+        for (int i = 3; i >= 0; --i) m_Binding->packers[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+        if (luaL_loadstring(L, kFactory) != 0) throw ScriptError(lua_tostring(L, -1));
+        m_Binding->factory = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
+    for (const ClassInfo* c : listed)
+        if (c && c != classes[0]) classes.push_back(c);
+    for (const ClassInfo* c : classes) {
+        m_Binding->listed.emplace(c, false);
+        if (!c->scriptVisible() || c == &Object::StaticClass()) continue;
+        m_Binding->named[{c->scriptModule(), c->name()}] = c;
+        // The module table, whose missing names are looked up among the listed classes.
+        PushModule(L, c->scriptModule());
+        if (!lua_getmetatable(L, -1)) {
+            lua_newtable(L);
+            lua_pushstring(L, c->scriptModule().c_str());
+            lua_pushcclosure(L, ModuleIndex, 1);
+            lua_setfield(L, -2, "__index");
+            lua_setmetatable(L, -2);
+        } else {
+            lua_pop(L, 1);
+        }
+        // A name bound by an earlier pass now stands for this class.
+        lua_pushstring(L, c->name().c_str());
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
+
+bool ScriptState::BindListed(lua_State* L, const ClassInfo* cls) {
+    if (!m_Binding || !cls) return false;
+    auto it = m_Binding->listed.find(cls);
+    if (it == m_Binding->listed.end()) return false;
+    if (!it->second) {
+        it->second = true;
+        int top = lua_gettop(L);
+        try {
+            BindClass(L, *cls);
+        } catch (...) {
+            it->second = false;
+            lua_settop(L, top);
+            throw;
+        }
+        lua_settop(L, top);
+    }
+    return true;
+}
+
+void ScriptState::BindClass(lua_State* L, const ClassInfo& klass) {
+    const ClassInfo* c = &klass;
+    CompiledMembers& compiled = m_Binding->compiled;
+    compiled.SetThread(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Binding->factory);
     int factory = lua_gettop(L);
     // Which packer and value metatable a property's type takes, if any.
     auto packer = [&](const TypeDesc* t, int& which) -> int {
@@ -361,7 +456,7 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
             lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
             lua_pushcclosure(L, GetProperty, 1);
         } else {
-            lua_pushvalue(L, packers + k);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, m_Binding->packers[k]);
             lua_pushlightuserdata(L, const_cast<PropertyInfo*>(p));
             lua_pushcclosure(L, GetPropertyUnpacked, 1);
             lua_rawgeti(L, LUA_REGISTRYINDEX, m_ValueMeta[which]);
@@ -375,125 +470,118 @@ void ScriptState::BindClasses(const std::vector<const ClassInfo*>& listed) {
         if (meta > 0) compiled.WrapSetter(*p, meta);
     };
 
-    std::vector<const ClassInfo*> classes = {&Object::StaticClass()};
-    for (const ClassInfo* c : listed)
-        if (c && c != classes[0]) classes.push_back(c);
-    for (const ClassInfo* c : classes) {
-        bool visible = c->scriptVisible() && c != &Object::StaticClass();
-        Members mem;
-        std::vector<const ClassInfo*> seen;
-        Collect(*c, mem, seen);
+    bool visible = c->scriptVisible() && c != &Object::StaticClass();
+    Members mem;
+    std::vector<const ClassInfo*> seen;
+    Collect(*c, mem, seen);
 
-        // The instances' metatable, which the compiled trampolines know as their own.
-        lua_newtable(L);
-        int meta = lua_gettop(L);
-        compiled.AddBoxMeta(meta);
+    // The instances' metatable, which the compiled trampolines know as their own.
+    lua_newtable(L);
+    int meta = lua_gettop(L);
+    compiled.AddBoxMeta(meta);
 
-        auto closure = [&](std::vector<const MethodInfo*> list, bool instance, const std::string& name) {
-            auto ov = std::make_unique<Overloads>();
-            ov->list = std::move(list);
-            ov->instance = instance;
-            ov->name = name;
-            ov->className = c->name();
-            lua_pushlightuserdata(L, ov.get());
-            lua_pushcclosure(L, ov->list.size() == 1 ? CallSingle : CallMethod, 1);
-            compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
-            m_Overloads.push_back(std::move(ov));
-        };
+    auto closure = [&](std::vector<const MethodInfo*> list, bool instance, const std::string& name) {
+        auto ov = std::make_unique<Overloads>();
+        ov->list = std::move(list);
+        ov->instance = instance;
+        ov->name = name;
+        ov->className = c->name();
+        lua_pushlightuserdata(L, ov.get());
+        lua_pushcclosure(L, ov->list.size() == 1 ? CallSingle : CallMethod, 1);
+        compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
+        m_Overloads.push_back(std::move(ov));
+    };
 
-        // Instance members.
-        lua_newtable(L);  // methods
-        int methods = lua_gettop(L);
-        for (auto& [name, list] : mem.methods) {
-            closure(list, true, name);
-            lua_setfield(L, methods, name.c_str());
+    // Instance members.
+    lua_newtable(L);  // methods
+    int methods = lua_gettop(L);
+    for (auto& [name, list] : mem.methods) {
+        closure(list, true, name);
+        lua_setfield(L, methods, name.c_str());
+    }
+    lua_newtable(L);  // getters
+    int getters = lua_gettop(L);
+    lua_newtable(L);  // setters
+    int setters = lua_gettop(L);
+    for (auto& [name, p] : mem.props) {
+        pushGetter(p, meta);
+        lua_setfield(L, getters, name.c_str());
+        if (p->set) {
+            pushSetter(p, meta);
+            lua_setfield(L, setters, name.c_str());
         }
-        lua_newtable(L);  // getters
-        int getters = lua_gettop(L);
-        lua_newtable(L);  // setters
-        int setters = lua_gettop(L);
-        for (auto& [name, p] : mem.props) {
-            pushGetter(p, meta);
-            lua_setfield(L, getters, name.c_str());
+    }
+    lua_pushvalue(L, factory);
+    lua_pushvalue(L, methods);
+    lua_pushvalue(L, getters);
+    lua_pushvalue(L, setters);
+    lua_pushstring(L, c->name().c_str());
+    if (lua_pcall(L, 4, 2, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    lua_setfield(L, meta, "__newindex");
+    lua_setfield(L, meta, "__index");
+    lua_pushcfunction(L, BoxGc);
+    lua_setfield(L, meta, "__gc");
+    lua_pushcfunction(L, Equal);
+    lua_setfield(L, meta, "__eq");
+    lua_pushcfunction(L, ToString);
+    lua_setfield(L, meta, "__tostring");
+    lua_pushstring(L, c->name().c_str());
+    lua_setfield(L, meta, "__name");
+    lua_pushlightuserdata(L, Registry::Key(Registry::kMarker));
+    lua_pushboolean(L, 1);
+    lua_rawset(L, meta);
+    lua_pushlightuserdata(L, Registry::Key(Registry::kMetas));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(c));
+    lua_pushvalue(L, meta);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+
+    if (!visible || ListedClass(c->scriptModule(), c->name()) != c) return;
+    // The class table: static methods, instance methods to call with an explicit self, and
+    // static properties through its own metatable.
+    PushModule(L, c->scriptModule());
+    lua_newtable(L);
+    int table = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, methods)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, table);
+    }
+    for (auto& [name, list] : mem.statics) {
+        closure(list, false, name);
+        lua_setfield(L, table, name.c_str());
+    }
+    if (!mem.staticProps.empty()) {
+        lua_newtable(L);  // static getters
+        int sg = lua_gettop(L);
+        lua_newtable(L);  // static setters
+        int ss = lua_gettop(L);
+        for (auto& [name, p] : mem.staticProps) {
+            pushGetter(p, 0);
+            lua_setfield(L, sg, name.c_str());
             if (p->set) {
-                pushSetter(p, meta);
-                lua_setfield(L, setters, name.c_str());
+                pushSetter(p, 0);
+                lua_setfield(L, ss, name.c_str());
             }
         }
+        lua_newtable(L);
+        int smeta = lua_gettop(L);
         lua_pushvalue(L, factory);
-        lua_pushvalue(L, methods);
-        lua_pushvalue(L, getters);
-        lua_pushvalue(L, setters);
+        lua_newtable(L);  // the class table holds the methods itself
+        lua_pushvalue(L, sg);
+        lua_pushvalue(L, ss);
         lua_pushstring(L, c->name().c_str());
         if (lua_pcall(L, 4, 2, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-        lua_setfield(L, meta, "__newindex");
-        lua_setfield(L, meta, "__index");
-        lua_pushcfunction(L, BoxGc);
-        lua_setfield(L, meta, "__gc");
-        lua_pushcfunction(L, Equal);
-        lua_setfield(L, meta, "__eq");
-        lua_pushcfunction(L, ToString);
-        lua_setfield(L, meta, "__tostring");
-        lua_pushstring(L, c->name().c_str());
-        lua_setfield(L, meta, "__name");
-        lua_pushlightuserdata(L, Registry::Key(Registry::kMarker));
-        lua_pushboolean(L, 1);
-        lua_rawset(L, meta);
-        lua_pushlightuserdata(L, Registry::Key(Registry::kMetas));
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        lua_pushlightuserdata(L, const_cast<ClassInfo*>(c));
-        lua_pushvalue(L, meta);
-        lua_rawset(L, -3);
-        lua_pop(L, 1);
-
-        if (visible) {
-            // The class table: static methods, instance methods to call with an explicit
-            // self, and static properties through its own metatable.
-            PushModule(L, c->scriptModule());
-            lua_newtable(L);
-            int table = lua_gettop(L);
-            lua_pushnil(L);
-            while (lua_next(L, methods)) {
-                lua_pushvalue(L, -2);
-                lua_insert(L, -2);
-                lua_rawset(L, table);
-            }
-            for (auto& [name, list] : mem.statics) {
-                closure(list, false, name);
-                lua_setfield(L, table, name.c_str());
-            }
-            if (!mem.staticProps.empty()) {
-                lua_newtable(L);  // static getters
-                int sg = lua_gettop(L);
-                lua_newtable(L);  // static setters
-                int ss = lua_gettop(L);
-                for (auto& [name, p] : mem.staticProps) {
-                    pushGetter(p, 0);
-                    lua_setfield(L, sg, name.c_str());
-                    if (p->set) {
-                        pushSetter(p, 0);
-                        lua_setfield(L, ss, name.c_str());
-                    }
-                }
-                lua_newtable(L);
-                int smeta = lua_gettop(L);
-                lua_pushvalue(L, factory);
-                lua_newtable(L);  // the class table holds the methods itself
-                lua_pushvalue(L, sg);
-                lua_pushvalue(L, ss);
-                lua_pushstring(L, c->name().c_str());
-                if (lua_pcall(L, 4, 2, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-                lua_setfield(L, smeta, "__newindex");
-                lua_setfield(L, smeta, "__index");
-                lua_setmetatable(L, table);
-                lua_settop(L, table);
-            }
-            lua_setfield(L, -2, c->name().c_str());
-            lua_pop(L, 1);  // module
-        }
-        lua_settop(L, factory);
+        lua_setfield(L, smeta, "__newindex");
+        lua_setfield(L, smeta, "__index");
+        lua_setmetatable(L, table);
+        lua_settop(L, table);
     }
-    lua_settop(L, top);
+    lua_pushstring(L, c->name().c_str());
+    lua_insert(L, -2);
+    lua_rawset(L, -3);  // module[name] = table
 }
 
 }  // namespace Pellor::Script

@@ -345,19 +345,16 @@ CompiledMembers::CompiledMembers(lua_State* L) : m_L(L), m_On(Enabled()) {
     lua_pushlightuserdata(L, reinterpret_cast<void*>(&FastCall));
     lua_pushlightuserdata(L, ScriptState::LentWord());
     if (lua_pcall(L, 8, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
-    m_Layer = lua_gettop(L);
-}
-
-CompiledMembers::~CompiledMembers() {
-    for (auto& [source, ref] : m_Shapes) luaL_unref(m_L, LUA_REGISTRYINDEX, ref);
+    m_Layer = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void CompiledMembers::AddBoxMeta(int meta) {
-    lua_getfield(m_L, m_Layer, "boxes");
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_Layer);
+    lua_getfield(m_L, -1, "boxes");
     lua_pushvalue(m_L, meta);
     lua_pushboolean(m_L, 1);
     lua_rawset(m_L, -3);
-    lua_pop(m_L, 1);
+    lua_pop(m_L, 2);
 }
 
 void CompiledMembers::Wrap(const std::string& body, const void* entry, const void* info, int meta, int valueMeta) {
@@ -367,14 +364,16 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
     if (it == m_Shapes.end()) {
         if (luaL_loadbuffer(L, source.data(), source.size(), "=compiled member") != 0)
             throw ScriptError(lua_tostring(L, -1));
-        lua_pushvalue(L, m_Layer);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Layer);
         if (lua_pcall(L, 1, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
         it = m_Shapes.emplace(source, luaL_ref(L, LUA_REGISTRYINDEX)).first;
     }
     int slow = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Layer);
+    int layer = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
-    lua_getfield(L, m_Layer, static_cast<const char*>(entry));
-    lua_getfield(L, m_Layer, (std::string("f") + static_cast<const char*>(entry)).c_str());
+    lua_getfield(L, layer, static_cast<const char*>(entry));
+    lua_getfield(L, layer, (std::string("f") + static_cast<const char*>(entry)).c_str());
     lua_pushlightuserdata(L, const_cast<void*>(info));
     lua_pushvalue(L, slow);
     if (meta > 0)
@@ -387,6 +386,7 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
         lua_pushnil(L);
     if (lua_pcall(L, 6, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
     lua_replace(L, slow);
+    lua_settop(L, slow);
 }
 
 // The trampolines. An instance member's trampoline makes the compiled call only for a box of ours

@@ -30,11 +30,14 @@ public:
     // or false. Read when an interpreter binds its classes.
     static bool Enabled();
 
-    // Loads the trampoline generator into L for one binding pass; frees what it made at the end.
+    // Loads the trampoline generator into L. What it makes lives in L's registry, as long as L:
+    // classes are bound as scripts first need them, long after the first binding call.
     explicit CompiledMembers(lua_State* L);
-    ~CompiledMembers();
     CompiledMembers(const CompiledMembers&) = delete;
 
+    // The thread of the interpreter that the calls below work on (the one running at the time:
+    // a class may be bound from inside a coroutine).
+    void SetThread(lua_State* L) { m_L = L; }
     // Marks the table at `meta` as the metatable of object boxes.
     void AddBoxMeta(int meta);
     // Each replaces the member's classic function on the top of the stack by its compiled
@@ -49,7 +52,7 @@ private:
     void Wrap(const std::string& source, const void* entry, const void* info, int meta, int valueMeta);
     lua_State* m_L;
     bool m_On;
-    int m_Layer = 0;                      // stack index of the layer's table
+    int m_Layer = 0;                      // registry reference of the layer's table
     std::map<std::string, int> m_Shapes;  // trampoline source -> registry reference of its factory
 };
 

@@ -62,6 +62,15 @@ void PushClassMeta(lua_State* L, const ClassInfo* cls) {
     lua_rawget(L, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
     lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        // A listed class whose tables are not built yet gets them now.
+        ScriptState* state = ScriptState::FromLua(L);
+        if (state && state->BindListed(L, cls)) {
+            lua_pop(L, 1);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+            lua_rawget(L, -2);
+        }
+    }
     lua_remove(L, -2);
 }
 

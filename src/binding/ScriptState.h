@@ -37,9 +37,17 @@ public:
     // address, so whoever caches what belongs to a lua_State checks this too.
     static uint64_t generation() { return s_Generation.load(std::memory_order_acquire); }
 
-    // Binds the listed classes, in order, each under its module table ("Pellor", "Varnix").
-    // Objects of a class not listed appear as their nearest listed base (Object at least).
+    // Binds the listed classes, each under its module table ("Pellor", "Varnix"); where two
+    // share a module and a name, the later one. A class's tables are built the first time a
+    // script needs them: when its name is looked up in its module table, or when one of its
+    // objects first reaches a script. Objects of a class not listed appear as their nearest
+    // listed base (Object at least).
     void BindClasses(const std::vector<const ClassInfo*>& classes);
+    // Builds a listed class's tables now, on L (this interpreter's running thread), if they are
+    // not built yet; false for a class not listed.
+    bool BindListed(lua_State* L, const ClassInfo* cls);
+    // The listed class a module's name stands for, or null.
+    const ClassInfo* ListedClass(const std::string& module, const std::string& name) const;
     // Takes the value types' metatables from the globals the value-type scripts define
     // (Vector2, Vector3, Vector4, Quaternion, Color, Rect). Throws when one is missing.
     void BindValueTypes();
@@ -112,6 +120,13 @@ private:
     std::vector<std::function<void()>> m_Deferred;
     // Member tables built by BindClasses, alive as long as the interpreter.
     std::vector<std::unique_ptr<Overloads>> m_Overloads;
+    // The listed classes and what building their tables takes.
+    struct Binding;
+    struct BindingDeleter {
+        void operator()(Binding* b) const;
+    };
+    std::unique_ptr<Binding, BindingDeleter> m_Binding;
+    void BindClass(lua_State* L, const ClassInfo& c);
     std::atomic<size_t> m_Callbacks{0};
 };
 

@@ -142,6 +142,21 @@ TEST_F(Binding, MembersPropertiesAndOverloads) {
     EXPECT_EQ(Eval("g.missing"), "");
 }
 
+// A class's tables are built when a script first needs them, from whichever thread of the
+// interpreter runs then: its name looked up in its module, or one of its objects handed over.
+TEST_F(Binding, AClassIsBuiltWhenAScriptFirstNeedsIt) {
+    EXPECT_EQ(Eval("rawget(Pellor, 'Transform') == nil"), "true") << "not built before it is needed";
+    EXPECT_EQ(Eval("coroutine.wrap(function() return Pellor.Transform ~= nil end)()"), "true");
+    EXPECT_EQ(Eval("rawget(Pellor, 'Transform') == Pellor.Transform"), "true") << "built once, then kept";
+    // An object of a class whose name no script looked up yet, handed over inside a coroutine.
+    EXPECT_EQ(Eval("rawget(Pellor, 'SceneObject') == nil"), "true");
+    EXPECT_EQ(Eval("coroutine.wrap(function() return g.sceneObject.name end)()"), "thing");
+    EXPECT_EQ(Eval("Pellor.SceneObject ~= nil and rawget(Pellor, 'SceneObject') ~= nil"), "true");
+    // A name no listed class has stays missing, however often it is asked for.
+    EXPECT_EQ(Eval("Varnix.NoSuchClass == nil and Varnix.NoSuchClass == nil"), "true");
+    EXPECT_EQ(Eval("Varnix[1] == nil"), "true");
+}
+
 TEST_F(Binding, ValueTypesTravelAsTablesWithTheirMetatable) {
     state->Run("g.target = Vector3(1, 2, 3)");
     EXPECT_EQ(gadget->target, Vector3(1, 2, 3));

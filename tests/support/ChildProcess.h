@@ -40,10 +40,19 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
     return pid;
 }
 
-// The exit status, or 128 + the signal that ended it.
+// The exit status, or 128 + the signal that ended it. A child that runs on for five minutes
+// (a player waiting for an answer no test gives) is killed, so the test fails instead of hanging.
 inline int Wait(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

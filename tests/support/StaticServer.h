@@ -38,7 +38,28 @@ public:
     StaticServer(const std::filesystem::path& root, const std::filesystem::path& work, int64_t bytesPerSecond = 0)
         : m_Work(work) {
         std::filesystem::create_directories(work);
+        // A port found free may be taken by another test's server before this one binds it,
+        // and then a connection would reach that one: this server is up only once its own
+        // process has written its pid file (nginx does so after binding) and is still running.
+        for (int attempt = 0; attempt < 20 && m_Pid <= 0; ++attempt) Start(root, work, bytesPerSecond);
+    }
+    ~StaticServer() {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    // The access log: one line per request, with its status.
+    std::string log() const {
+        std::ifstream in(m_Work / "access.log");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    void Start(const std::filesystem::path& root, const std::filesystem::path& work, int64_t bytesPerSecond) {
         m_Port = FreeLoopbackPort();
+        std::filesystem::remove(work / "nginx.pid");
         std::ofstream(work / "nginx.conf")
             << "daemon off; master_process off; worker_processes 1;\n"
             << "pid " << (work / "nginx.pid").string() << ";\n"
@@ -55,38 +76,35 @@ public:
             << " scgi_temp_path " << work.string() << ";\n"
             << " server { listen 127.0.0.1:" << m_Port << "; root " << root.string() << ";"
             << (bytesPerSecond > 0 ? " limit_rate " + std::to_string(bytesPerSecond) + ";" : std::string()) << " } }\n";
-        m_Pid = fork();
-        if (m_Pid == 0) {
+        pid_t pid = fork();
+        if (pid == 0) {
             execl("/usr/sbin/nginx", "nginx", "-c", (work / "nginx.conf").c_str(), "-p", work.c_str(), nullptr);
             _exit(127);
         }
-        // Ready once the port takes connections.
-        for (int i = 0; i < 200; ++i) {
-            int s = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(m_Port));
-            bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(s);
-            if (up) break;
+        if (pid < 0) return;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // it could not start (the port was taken)
+            std::ifstream in(work / "nginx.pid");
+            long written = 0;
+            if (in >> written && written == pid) {
+                int s = socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(m_Port));
+                bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+                close(s);
+                if (up) {
+                    m_Pid = pid;
+                    return;
+                }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-    }
-    ~StaticServer() {
-        if (m_Pid > 0) {
-            kill(m_Pid, SIGTERM);
-            waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
-    // The access log: one line per request, with its status.
-    std::string log() const {
-        std::ifstream in(m_Work / "access.log");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
 
-private:
     std::filesystem::path m_Work;
     int m_Port = 0;
     pid_t m_Pid = -1;

@@ -83,6 +83,9 @@ struct Font::Face {
     std::string name;
     std::vector<uint8_t> bytes;  // FreeType reads the face from them for as long as it lives
     FT_Face face = nullptr;
+    // The pixel size last set: setting a size, even the same one, makes FreeType run the face's
+    // size program again before the next glyph.
+    int pixelSize = 0;
     ~Face() {
         if (face) FT_Done_Face(face);
     }
@@ -253,8 +256,13 @@ bool Font::HasCharacter(uint32_t codepoint) {
 
 namespace {
 // Loads the glyph into the face's slot, sized and slanted for the style.
-bool LoadGlyph(FT_Face face, uint32_t cp, int size, int style) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+// `pixelSize` is the face's size last set, kept up to date.
+bool LoadGlyph(FT_Face face, int& pixelSize, uint32_t cp, int size, int style) {
+    if (pixelSize != size) {
+        pixelSize = 0;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+        pixelSize = size;
+    }
     FT_Matrix shear{0x10000, (style & Italic) ? 0x3800 : 0, 0, 0x10000};
     FT_Set_Transform(face, &shear, nullptr);
     bool ok = FT_Load_Char(face, cp, FT_LOAD_NO_BITMAP) == 0;
@@ -275,7 +283,7 @@ float Font::Advance(uint32_t cp, int size, int style) {
     if (auto it = m_Advances.find(key); it != m_Advances.end()) return it->second;
     if (auto it = m_Blanks.find(key); it != m_Blanks.end()) return it->second.glyph.advance;
     float advance = 0;
-    if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, cp, size, style))
+    if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, f->pixelSize, cp, size, style))
         advance = AdvanceOf(f->face->glyph, size, style);
     if (m_Advances.size() >= kMaxAdvances) m_Advances.clear();
     m_Advances.emplace(key, advance);
@@ -286,7 +294,7 @@ Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
     if (m_Overflowed) return nullptr;  // the atlas is emptied before the next pass: nothing would stay
     Entry e;
     Face* f = FaceFor(cp);
-    if (f && LoadGlyph(f->face, cp, size, style)) {
+    if (f && LoadGlyph(f->face, f->pixelSize, cp, size, style)) {
         FT_GlyphSlot slot = f->face->glyph;
         if ((style & Bold) && slot->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_EmboldenXY(&slot->outline, size * 2, 0);

@@ -1,9 +1,13 @@
 // Calls from scripts into described classes, against a bare C function called the same way
 // in the same run. A compiled member (a field, a query) should cost at most a quarter of
 // that, a method on the classic path at most 1.2 times; the same members are also measured
-// in a second interpreter bound with compiled members off.
+// in a second interpreter bound with compiled members off. Each iteration runs the member's
+// loop and the bare function's loop back to back, and the `vs_bare` counter is the ratio of
+// their summed times: both meet the same machine, whatever else it is doing.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+
+#include <chrono>
 
 #include "binding/Convert.h"
 #include "binding/ScriptState.h"
@@ -79,23 +83,51 @@ Fixture& F() {
     return f;
 }
 
-// Each iteration runs a Lua loop of 1000 calls, so the figure is per 1000 calls.
-void Loop(benchmark::State& s, const char* body, bool classic = false) {
-    lua_State* L = (classic ? F().classic : F().state).L();
+// A Lua loop of 1000 calls, compiled once into L's registry.
+int Chunk(lua_State* L, const char* body) {
     std::string code =
         std::string("local p, plain, bare, Probe = p, plain, bare, Probe local s = 0 for i = 1, 1000 do ") + body +
         " end return s";
     luaL_loadstring(L, code.c_str());
-    int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : s) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            s.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        lua_pop(L, 1);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+bool RunChunk(benchmark::State& s, lua_State* L, int fn) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        s.SkipWithError(lua_tostring(L, -1));
+        return false;
     }
+    lua_pop(L, 1);
+    return true;
+}
+
+// Each iteration runs the body's loop, then the bare function's loop in the same interpreter
+// (timed apart), so the figure is per 1000 calls and `vs_bare` their ratio.
+void Loop(benchmark::State& s, const char* body, bool classic = false) {
+    lua_State* L = (classic ? F().classic : F().state).L();
+    if (classic) {
+        lua_pushcfunction(L, Bare);
+        lua_setglobal(L, "bare");
+    }
+    int fn = Chunk(L, body), bare = Chunk(L, "s = s + bare()");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration member{}, yardstick{};
+    for (auto _ : s) {
+        auto t0 = Clock::now();
+        if (!RunChunk(s, L, fn)) break;
+        auto t1 = Clock::now();
+        s.PauseTiming();
+        if (!RunChunk(s, L, bare)) break;
+        auto t2 = Clock::now();
+        s.ResumeTiming();
+        member += t1 - t0;
+        yardstick += t2 - t1;
+    }
+    if (yardstick.count() > 0)
+        s.counters["vs_bare"] = std::chrono::duration<double>(member) / std::chrono::duration<double>(yardstick);
     luaL_unref(L, LUA_REGISTRYINDEX, fn);
+    luaL_unref(L, LUA_REGISTRYINDEX, bare);
 }
 
 void BM_BareFunction(benchmark::State& s) { Loop(s, "s = s + bare()"); }

@@ -203,10 +203,17 @@ double Call(const void* box, const void* info, int32_t* status, double* out, boo
 
 // The same entries for a box whose metatable is the member's own class's and whose object
 // the trampoline found alive: they take the object itself, with nothing left to resolve or check.
+// A field that compiled code reads in place is measured on the first object it is read or
+// written on: from then on its trampoline finds it without a call.
+void Measure(const PropertyInfo* p, Object* o) {
+    if (p->placeOf && p->machineType && p->place < 0) p->place = p->placeOf(o, *p);
+}
+
 double FastGet(Object* o, const void* info, int32_t* status, double* out) noexcept {
     const auto* p = static_cast<const PropertyInfo*>(info);
     void* self = o ? p->declaringClass->Cast(o) : nullptr;
     if (o && !self) return *status = kFallBack, 0;
+    if (o) Measure(p, o);
     return DoGet(p, self, status, out);
 }
 
@@ -214,6 +221,7 @@ void FastSet(Object* o, const void* info, int32_t* status, double x, double y, d
     const auto* p = static_cast<const PropertyInfo*>(info);
     void* self = p->declaringClass->Cast(o);
     if (!self) return void(*status = kFallBack);
+    Measure(p, o);
     DoSet(p, self, status, x, y, z, w);
 }
 
@@ -239,6 +247,8 @@ local raise, get, set, call, fget, fset, fcall, lent = ...
 local L = {}
 L.cast = ffi.cast
 L.Box = ffi.typeof("const void *")
+L.Bytes = ffi.typeof("char *")
+L.Place = ffi.typeof("const int64_t *")
 L.Own = ffi.typeof([[const struct {
   uint32_t magic0, magic1, index, generation;
   const void *cls;
@@ -269,8 +279,10 @@ constexpr const char* kPrelude = R"lua(
 local L = ...
 local cast, getmetatable, setmetatable, type = L.cast, getmetatable, setmetatable, type
 local status, out, failed, boxes, Box, Own, lent = L.status, L.out, L.failed, L.boxes, L.Box, L.Own, L.lent
-return function(fn, fast, info, slow, own, vmeta)
+local Bytes, Place = L.Bytes, L.Place
+return function(fn, fast, info, slow, own, vmeta, place)
   info = cast("const void *", info)
+  place = place and cast(Place, place)
 )lua";
 
 bool IsNumber(const TypeDesc* t) {
@@ -357,7 +369,8 @@ void CompiledMembers::AddBoxMeta(int meta) {
     lua_pop(m_L, 2);
 }
 
-void CompiledMembers::Wrap(const std::string& body, const void* entry, const void* info, int meta, int valueMeta) {
+void CompiledMembers::Wrap(const std::string& body, const void* entry, const void* info, int meta, int valueMeta,
+                           const void* place) {
     lua_State* L = m_L;
     std::string source = kPrelude + body + "\nend\n";
     auto it = m_Shapes.find(source);
@@ -384,7 +397,11 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
         lua_rawgeti(L, LUA_REGISTRYINDEX, valueMeta);
     else
         lua_pushnil(L);
-    if (lua_pcall(L, 6, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
+    if (place)
+        lua_pushlightuserdata(L, const_cast<void*>(place));
+    else
+        lua_pushnil(L);
+    if (lua_pcall(L, 7, 1, 0) != 0) throw ScriptError(lua_tostring(L, -1));
     lua_replace(L, slow);
     lua_settop(L, slow);
 }
@@ -407,13 +424,18 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<u
 // The calls of an instance member, as `fast(...)` and `fn(...)` with `obj` for the object:
 // `bind` is what takes the result ("local v = " or nothing), `done` the return on success,
 // `args` the trampoline's parameters.
+// `inPlace`, when not empty, is tried first for a box of the member's own class: the access of a
+// field in place once its place is known (`at`, its distance from `b.object`).
 std::string Dispatch(const std::string& bind, const std::string& fastArgs, const std::string& fnArgs,
-                     const std::string& done, const std::string& args) {
+                     const std::string& done, const std::string& args, const std::string& inPlace = {}) {
+    std::string direct = inPlace.empty()
+                             ? std::string()
+                             : fmt::format("local at = place[0]\n        if at >= 0 then {0} end\n        ", inPlace);
     return fmt::format(R"(    local m = getmetatable(self)
     if m == own and type(self) == "userdata" then
       local b = cast(Own, self)
       if b.magic0 == {5} and b.magic1 == {6} and b.live[0] == b.generation and lent[0] == 0 then
-        {0}fast(b.object, {1})
+        {7}{0}fast(b.object, {1})
         {3}
         return failed(slow, {4})
       end
@@ -423,7 +445,7 @@ std::string Dispatch(const std::string& bind, const std::string& fastArgs, const
       return failed(slow, {4})
     end
 )",
-                       bind, fastArgs, fnArgs, done, args, kMagic0, kMagic1);
+                       bind, fastArgs, fnArgs, done, args, kMagic0, kMagic1, direct);
 }
 
 std::string Static(const std::string& bind, const std::string& fastArgs, const std::string& done,
@@ -444,10 +466,14 @@ void CompiledMembers::WrapGetter(const PropertyInfo& p, int meta, int valueMeta)
     if (!m_On || p.getPath != ScriptPath::Compiled || !p.get || !ResultOf(p.type, valueMeta, result) || result.empty())
         return;
     std::string done = fmt::format("if status[0] == 0 then return {0} end", result);
-    std::string inner = p.isStatic
-                            ? Static("local v = ", "info, status, out", done, "self")
-                            : Dispatch("local v = ", "info, status, out", "info, status, out, false", done, "self");
-    Wrap(fmt::format("  return function(self)\n{0}    return slow(self)\n  end", inner), "get", &p, meta, valueMeta);
+    bool inPlace = !p.isStatic && p.machineType && p.placeOf && meta > 0;
+    std::string read =
+        inPlace ? fmt::format("return cast(\"{0} *\", cast(Bytes, b.object) + at)[0]", p.machineType) : std::string();
+    std::string inner =
+        p.isStatic ? Static("local v = ", "info, status, out", done, "self")
+                   : Dispatch("local v = ", "info, status, out", "info, status, out, false", done, "self", read);
+    Wrap(fmt::format("  return function(self)\n{0}    return slow(self)\n  end", inner), "get", &p, meta, valueMeta,
+         inPlace ? &p.place : nullptr);
 }
 
 void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
@@ -477,15 +503,21 @@ void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
     } else {
         return;
     }
+    // Floating-point fields are written in place: the conversion is the one the host makes.
+    bool inPlace = p.machineType && p.placeOf && IsNumber(p.type) &&
+                   (std::strcmp(p.machineType, "float") == 0 || std::strcmp(p.machineType, "double") == 0);
+    std::string write = inPlace
+                            ? fmt::format("cast(\"{0} *\", cast(Bytes, b.object) + at)[0] = v return", p.machineType)
+                            : std::string();
     std::string inner = Dispatch("", "info, status, " + args, "info, status, false, " + args,
-                                 "if status[0] == 0 then return end", "self, v");
+                                 "if status[0] == 0 then return end", "self, v", write);
     std::string body = fmt::format(R"(  return function(self, v)
   if {0} then
 {1}{2}{3}  end
     return slow(self, v)
   end)",
                                    check, unpack, inner, close);
-    Wrap(body, "set", &p, meta, 0);
+    Wrap(body, "set", &p, meta, 0, inPlace ? &p.place : nullptr);
 }
 
 void CompiledMembers::WrapMethod(const Overloads& ov, int meta, int valueMeta) {

@@ -49,7 +49,9 @@ public:
     void WrapMethod(const Overloads& ov, int meta, int valueMeta);
 
 private:
-    void Wrap(const std::string& source, const void* entry, const void* info, int meta, int valueMeta);
+    // `place`: the member's in-place distance word, for a field its trampoline reads or writes in place.
+    void Wrap(const std::string& source, const void* entry, const void* info, int meta, int valueMeta,
+              const void* place = nullptr);
     lua_State* m_L;
     bool m_On;
     int m_Layer = 0;                      // registry reference of the layer's table

@@ -79,6 +79,23 @@ void Gadget::Describe(Class<Gadget>& c) {
 }
 PELLOR_DEFINE_CLASS(Gadget)
 
+// A class whose Object part does not come first: a polymorphic base of its own lies before it,
+// so its fields sit at another distance from the object than from the start of its bytes.
+struct Tagged {
+    virtual ~Tagged() = default;
+    double mark = 99;
+};
+struct Shifted : Tagged, Behaviour {
+    PELLOR_CLASS(Shifted)
+public:
+    float level = 0;
+    double depth = 0;
+};
+void Shifted::Describe(Class<Shifted>& c) {
+    c.Base<Behaviour>().Module("Varnix").Field("level", &Shifted::level).Field("depth", &Shifted::depth);
+}
+PELLOR_DEFINE_CLASS(Shifted)
+
 constexpr const char* kValueTypes = R"(
 Vector3 = {}
 Vector3.__index = Vector3
@@ -363,6 +380,26 @@ TEST_F(Binding, HotWritesAndStaticReadsMatchTheClassicPath) {
 // A member described as calling no script is called from compiled code, where the
 // interpreter cannot be re-entered: if it runs a script anyway, the call fails with a
 // script error that names it, and the script does not run. On the classic path it runs.
+// Fields that compiled code reads and writes in place land on the field, wherever the class
+// puts its Object part, and a derived object's inherited field is the same field.
+TEST_F(Binding, FieldsReadAndWrittenInPlaceAreTheObjectsOwn) {
+    ClassRegistry::Register(Shifted::StaticClass());
+    state->BindClasses({&Shifted::StaticClass()});
+    auto* s = Scene::Get().CreateObject("shifted")->AddComponent<Shifted>();
+    Push("s", s);
+    EXPECT_EQ(Eval("(function() local t = 0 for i = 1, 500 do s.level = i s.depth = i / 4 t = t + s.level end "
+                   "return t + s.depth end)()"),
+              "125375");
+    EXPECT_EQ(s->level, 500.0f);
+    EXPECT_EQ(s->depth, 125.0);
+    EXPECT_EQ(s->mark, 99.0) << "the bytes before the Object part are untouched";
+    EXPECT_EQ(s->enabled(), true);
+    // The gadget's float read in place beside the shifted one's, and a float's rounding.
+    EXPECT_EQ(Eval("(function() for i = 1, 500 do g.speed = 0.1 s.level = 0.1 end return g.speed == s.level end)()"),
+              "true");
+    EXPECT_EQ(gadget->speed, 0.1f);
+}
+
 TEST_F(Binding, AMemberDescribedAsCallingNoScriptThatCallsOneFails) {
     state->Run("hits = 0 g:SetHandler(function(n) hits = hits + n end)");
     std::string e = Eval("(function() for i = 1, 100 do g:Poke(1) end return hits end)()");

@@ -173,6 +173,13 @@ struct PropertyInfo {
     double (*getNumber)(void* self, const PropertyInfo&) = nullptr;
     void (*setNumber)(void* self, double v, const PropertyInfo&) = nullptr;
     alignas(8) unsigned char member[16] = {};
+    // A field of a machine type ("float", "double", "int32_t", "uint32_t" or "bool"; else null)
+    // that compiled code may read in place, and write in place for "float" and "double". Its
+    // bytes lie at the same distance from the Object part of every object of the declaring
+    // class: `placeOf` measures it on an object, and `place` keeps it once measured (-1 before).
+    const char* machineType = nullptr;
+    int64_t (*placeOf)(Object* o, const PropertyInfo&) = nullptr;
+    mutable int64_t place = -1;
 };
 
 struct MethodInfo {
@@ -866,6 +873,18 @@ public:
             };
             p.setNumber = [](void* self, double v, const PropertyInfo& pi) {
                 static_cast<T*>(self)->*detail::LoadMember<MP>(pi.member) = FromDouble<V>(v);
+            };
+        }
+        if constexpr (std::is_base_of_v<Object, T> && !std::is_volatile_v<V>) {
+            p.machineType = std::is_same_v<V, float>      ? "float"
+                            : std::is_same_v<V, double>   ? "double"
+                            : std::is_same_v<V, int32_t>  ? "int32_t"
+                            : std::is_same_v<V, uint32_t> ? "uint32_t"
+                            : std::is_same_v<V, bool>     ? "bool"
+                                                          : nullptr;
+            p.placeOf = [](Object* o, const PropertyInfo& pi) -> int64_t {
+                auto* field = &(static_cast<T*>(o)->*detail::LoadMember<MP>(pi.member));
+                return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(o);
             };
         }
         m_Info.m_Properties.push_back(std::move(p));

@@ -232,6 +232,15 @@ double FastCall(Object* o, const void* info, int32_t* status, double* out, doubl
     return DoCall(ov, self, status, out, x, y, z);
 }
 
+// A member's own compiled entry failed: its message, named as the classic path names it.
+void MethodFailed(const void* info, const char* what) {
+    const auto* ov = static_cast<const Overloads*>(info);
+    t_Pending = fmt::format("{0}.{1}: {2}", ov->className, ov->name, what);
+}
+void PropertyFailed(const void* info, const char* what) {
+    t_Pending = fmt::format("{0}: {1}", static_cast<const PropertyInfo*>(info)->name, what);
+}
+
 int RaisePending(lua_State* L) {
     lua_pushlstring(L, t_Pending.data(), t_Pending.size());
     t_Pending.clear();
@@ -347,6 +356,8 @@ bool CompiledMembers::Enabled() {
 }
 
 CompiledMembers::CompiledMembers(lua_State* L) : m_L(L), m_On(Enabled()) {
+    detail::CompiledEntry::methodFailed = &MethodFailed;
+    detail::CompiledEntry::propertyFailed = &PropertyFailed;
     if (luaL_loadstring(L, kLayer) != 0) throw ScriptError(lua_tostring(L, -1));
     lua_pushcfunction(L, RaisePending);
     lua_pushlightuserdata(L, reinterpret_cast<void*>(&Get));
@@ -370,9 +381,11 @@ void CompiledMembers::AddBoxMeta(int meta) {
 }
 
 void CompiledMembers::Wrap(const std::string& body, const void* entry, const void* info, int meta, int valueMeta,
-                           const void* place) {
+                           const void* place, const void* own, const char* ownType) {
     lua_State* L = m_L;
-    std::string source = kPrelude + body + "\nend\n";
+    // A member's own entry comes in as a plain pointer, made a function of its type once here.
+    std::string cast = own ? fmt::format("  fast = cast(\"{0}\", fast)\n", ownType) : std::string();
+    std::string source = kPrelude + cast + body + "\nend\n";
     auto it = m_Shapes.find(source);
     if (it == m_Shapes.end()) {
         if (luaL_loadbuffer(L, source.data(), source.size(), "=compiled member") != 0)
@@ -386,7 +399,10 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
     int layer = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
     lua_getfield(L, layer, static_cast<const char*>(entry));
-    lua_getfield(L, layer, (std::string("f") + static_cast<const char*>(entry)).c_str());
+    if (own)
+        lua_pushlightuserdata(L, const_cast<void*>(own));
+    else
+        lua_getfield(L, layer, (std::string("f") + static_cast<const char*>(entry)).c_str());
     lua_pushlightuserdata(L, const_cast<void*>(info));
     lua_pushvalue(L, slow);
     if (meta > 0)
@@ -469,11 +485,13 @@ void CompiledMembers::WrapGetter(const PropertyInfo& p, int meta, int valueMeta)
     bool inPlace = !p.isStatic && p.machineType && p.placeOf && meta > 0;
     std::string read =
         inPlace ? fmt::format("return cast(\"{0} *\", cast(Bytes, b.object) + at)[0]", p.machineType) : std::string();
-    std::string inner =
-        p.isStatic ? Static("local v = ", "info, status, out", done, "self")
-                   : Dispatch("local v = ", "info, status, out", "info, status, out, false", done, "self", read);
+    // A getter of a number has its own entry; anything else goes through the shared one.
+    auto* own = reinterpret_cast<const void*>(p.compiledGet);
+    std::string ownArgs = own ? "info, status" : "info, status, out";
+    std::string inner = p.isStatic ? Static("local v = ", ownArgs, done, "self")
+                                   : Dispatch("local v = ", ownArgs, "info, status, out, false", done, "self", read);
     Wrap(fmt::format("  return function(self)\n{0}    return slow(self)\n  end", inner), "get", &p, meta, valueMeta,
-         inPlace ? &p.place : nullptr);
+         inPlace ? &p.place : nullptr, own, "double (*)(void *, const void *, int32_t *)");
 }
 
 void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
@@ -544,16 +562,19 @@ void CompiledMembers::WrapMethod(const Overloads& ov, int meta, int valueMeta) {
     for (size_t i = m.params.size(); i < 3; ++i) args += ", 0";
     std::string done = fmt::format("if status[0] == 0 then return {0} end", result);
     std::string sig = m.isStatic ? params.substr(params.empty() ? 0 : 2) : "self" + params;
-    std::string inner =
-        m.isStatic ? Static("local v = ", "info, status, out" + args, done, sig)
-                   : Dispatch("local v = ", "info, status, out" + args, "info, status, out, false" + args, done, sig);
+    // A call on numbers has the member's own entry; anything else goes through the shared one.
+    auto* own = reinterpret_cast<const void*>(m.compiled);
+    std::string ownArgs = (own ? "info, status" : "info, status, out") + args;
+    std::string inner = m.isStatic ? Static("local v = ", ownArgs, done, sig)
+                                   : Dispatch("local v = ", ownArgs, "info, status, out, false" + args, done, sig);
     std::string body;
     if (checks.empty())
         body = fmt::format("  return function({0})\n{1}    return slow({0})\n  end", sig, inner);
     else
         body = fmt::format("  return function({0})\n    if {1} then\n{2}    end\n    return slow({0})\n  end", sig,
                            checks, inner);
-    Wrap(body, "call", &ov, meta, valueMeta);
+    Wrap(body, "call", &ov, meta, valueMeta, nullptr, own,
+         "double (*)(void *, const void *, int32_t *, double, double, double)");
 }
 
 }  // namespace Pellor::Script

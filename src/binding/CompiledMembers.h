@@ -50,8 +50,9 @@ public:
 
 private:
     // `place`: the member's in-place distance word, for a field its trampoline reads or writes in place.
+    // `own`, of the C type `ownType`, is the member's own entry, called in place of the shared one.
     void Wrap(const std::string& source, const void* entry, const void* info, int meta, int valueMeta,
-              const void* place = nullptr);
+              const void* place = nullptr, const void* own = nullptr, const char* ownType = nullptr);
     lua_State* m_L;
     bool m_On;
     int m_Layer = 0;                      // registry reference of the layer's table

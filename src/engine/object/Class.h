@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object/Log.h"
 #include "engine/object/Object.h"
 #include "engine/object/Value.h"
 
@@ -172,6 +173,8 @@ struct PropertyInfo {
     // For a number, boolean or enumeration: the same access with the value as a double.
     double (*getNumber)(void* self, const PropertyInfo&) = nullptr;
     void (*setNumber)(void* self, double v, const PropertyInfo&) = nullptr;
+    // The read as the compiled path's own entry (see CompiledEntry), taking the object.
+    double (*compiledGet)(Object* o, const void* info, int32_t* status) noexcept = nullptr;
     alignas(8) unsigned char member[16] = {};
     // A field of a machine type ("float", "double", "int32_t", "uint32_t" or "bool"; else null)
     // that compiled code may read in place, and write in place for "float" and "double". Its
@@ -193,6 +196,8 @@ struct MethodInfo {
     // For up to three number, boolean or enumeration arguments and such a result or none:
     // the same call on doubles.
     double (*callNumbers)(void* self, const double* args) = nullptr;
+    // The same call as the compiled path's own entry (see detail::CompiledEntry), taking the object.
+    double (*compiled)(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept = nullptr;
     // A const member function: a query, which calls no script unless described otherwise.
     bool isQuery = false;
     ScriptPath path = ScriptPath::Classic;
@@ -664,6 +669,42 @@ constexpr bool OnNumbers(R (C::*)(A...) const) {
     return kOnNumbers<R, A...>;
 }
 
+// The compiled path's own entries, which the script binding calls from compiled code: each
+// takes the object's Object part (null for a static member), the binding's record of the
+// member (handed back on failure), a status word and up to three numbers, and returns the
+// result as a number, with everything between the call and the member resolved when it was
+// described. Nothing thrown leaves one: a failure hands its message to the binding's `failed`
+// and sets the status to 2; an object of another class sets it to 1 (the classic path decides).
+struct CompiledEntry {
+    static inline void (*methodFailed)(const void* info, const char* what) = nullptr;
+    static inline void (*propertyFailed)(const void* info, const char* what) = nullptr;
+    template <typename Body>
+    static double Run(const void* info, int32_t* status, void (*failed)(const void*, const char*),
+                      Body&& body) noexcept {
+        ++Log::t_CompiledScriptCalls;
+        double r = 0;
+        try {
+            r = body();
+        } catch (const std::exception& e) {
+            Fail(info, status, failed, e.what());
+        } catch (...) {
+            Fail(info, status, failed, "unknown failure");
+        }
+        --Log::t_CompiledScriptCalls;
+        return r;
+    }
+
+private:
+    static void Fail(const void* info, int32_t* status, void (*failed)(const void*, const char*),
+                     const char* what) noexcept {
+        try {
+            if (failed) failed(info, what);
+        } catch (...) {
+        }
+        *status = 2;
+    }
+};
+
 template <typename T, auto F>
 struct MethodThunk;
 
@@ -678,6 +719,14 @@ struct MethodThunk<T, F> {
     static double Numbers(void* self, const double* d) {
         C* obj = static_cast<T*>(self);
         return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
+    }
+    static double Compiled(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept {
+        C* obj = SelfCast<T>(o);
+        if (!obj) return *status = 1, 0;
+        return CompiledEntry::Run(info, status, CompiledEntry::methodFailed, [&] {
+            const double d[3] = {x, y, z};
+            return CallOnNumbers<R, A...>(d, [obj](auto... v) -> R { return (obj->*F)(v...); });
+        });
     }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
@@ -695,6 +744,14 @@ struct MethodThunk<T, F> {
         const C* obj = static_cast<T*>(self);
         return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
     }
+    static double Compiled(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept {
+        const C* obj = SelfCast<T>(o);
+        if (!obj) return *status = 1, 0;
+        return CompiledEntry::Run(info, status, CompiledEntry::methodFailed, [&] {
+            const double d[3] = {x, y, z};
+            return CallOnNumbers<R, A...>(d, [obj](auto... v) -> R { return (obj->*F)(v...); });
+        });
+    }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
     static constexpr bool isStatic = false;
@@ -708,6 +765,12 @@ struct MethodThunk<T, F> {
     }
     static double Numbers(void*, const double* d) {
         return CallOnNumbers<R, A...>(d, [](auto... x) -> R { return F(x...); });
+    }
+    static double Compiled(Object*, const void* info, int32_t* status, double x, double y, double z) noexcept {
+        return CompiledEntry::Run(info, status, CompiledEntry::methodFailed, [&] {
+            const double d[3] = {x, y, z};
+            return CallOnNumbers<R, A...>(d, [](auto... v) -> R { return F(v...); });
+        });
     }
     static std::vector<const TypeDesc*> Params() { return {&TypeOf<A>()...}; }
     static const TypeDesc* Result() { return &TypeOf<R>(); }
@@ -732,6 +795,12 @@ struct GetterThunk<T, G> {
         else
             return 0;
     }
+    static double Compiled(Object* o, const void* info, int32_t* status) noexcept {
+        const T* obj = SelfCast<T>(o);
+        if (!obj) return *status = 1, 0;
+        return CompiledEntry::Run(info, status, CompiledEntry::propertyFailed,
+                                  [&] { return ToDouble<Type>((obj->*G)()); });
+    }
 };
 template <typename T, typename C, typename R, R (C::*G)()>
 struct GetterThunk<T, G> {
@@ -748,6 +817,12 @@ struct GetterThunk<T, G> {
         else
             return 0;
     }
+    static double Compiled(Object* o, const void* info, int32_t* status) noexcept {
+        T* obj = SelfCast<T>(o);
+        if (!obj) return *status = 1, 0;
+        return CompiledEntry::Run(info, status, CompiledEntry::propertyFailed,
+                                  [&] { return ToDouble<Type>((obj->*G)()); });
+    }
 };
 template <typename T, typename R, R (*G)()>
 struct GetterThunk<T, G> {
@@ -762,6 +837,9 @@ struct GetterThunk<T, G> {
             return ToDouble<Type>(G());
         else
             return 0;
+    }
+    static double Compiled(Object*, const void* info, int32_t* status) noexcept {
+        return CompiledEntry::Run(info, status, CompiledEntry::propertyFailed, [] { return ToDouble<Type>(G()); });
     }
 };
 template <typename T, auto S>
@@ -900,7 +978,10 @@ public:
         p.declaringClass = &m_Info;
         p.isStatic = GT::isStatic;
         p.get = &GT::Get;
-        if constexpr (NumberLike<typename GT::Type>) p.getNumber = &GT::Number;
+        if constexpr (NumberLike<typename GT::Type>) {
+            p.getNumber = &GT::Number;
+            p.compiledGet = &GT::Compiled;
+        }
         m_Info.m_Properties.push_back(std::move(p));
         m_Last = kLastProperty;
         return *this;
@@ -925,7 +1006,10 @@ public:
         m.params = MT::Params();
         m.result = MT::Result();
         m.call = &MT::Call;
-        if constexpr (detail::OnNumbers(F)) m.callNumbers = &MT::Numbers;
+        if constexpr (detail::OnNumbers(F)) {
+            m.callNumbers = &MT::Numbers;
+            m.compiled = &MT::Compiled;
+        }
         if constexpr (requires { MT::isQuery; }) m.isQuery = MT::isQuery;
         m.path = m.isQuery ? ScriptPath::Compiled : ScriptPath::Classic;
         m_Info.m_Methods.push_back(std::move(m));

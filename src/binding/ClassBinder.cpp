@@ -163,6 +163,53 @@ int CallSingle(lua_State* L) {
     return Raise(L);
 }
 
+// A member of one form on numbers (and booleans): its arguments are read straight off the
+// stack and the call made on doubles. Arguments of any other count or type go to CallSingle,
+// which converts or reports them as usual.
+int CallNumbers(lua_State* L) {
+    auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const MethodInfo* m = ov->list[0];
+    const int base = ov->instance ? 2 : 1;
+    const size_t n = m->params.size();
+    if (lua_gettop(L) != base - 1 + static_cast<int>(n) || ScriptState::AnyLent()) return CallSingle(L);
+    double d[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        int at = base + static_cast<int>(i);
+        if (m->params[i]->kind == TypeKind::Bool) {
+            if (lua_type(L, at) != LUA_TBOOLEAN) return CallSingle(L);
+            d[i] = lua_toboolean(L, at) ? 1 : 0;
+        } else {
+            if (lua_type(L, at) != LUA_TNUMBER) return CallSingle(L);
+            d[i] = lua_tonumber(L, at);
+        }
+    }
+    try {
+        void* self = nullptr;
+        if (ov->instance) {
+            ObjectBox* box = Registry::ToBox(L, 1);
+            if (!box) return CallSingle(L);
+            self = Self(L, *m->declaringClass, ov->name, box);
+        }
+        double r = m->callNumbers(self, d);
+        switch (m->result ? m->result->kind : TypeKind::Void) {
+            case TypeKind::Void:
+                return 0;
+            case TypeKind::Bool:
+                lua_pushboolean(L, r != 0);
+                return 1;
+            default:
+                lua_pushnumber(L, r);
+                return 1;
+        }
+    } catch (const std::exception& e) {
+        t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
+    } catch (...) {
+        // The interpreter's own exception, as in CallMethod: it travels on.
+        throw;
+    }
+    return Raise(L);
+}
+
 int GetProperty(lua_State* L) {
     auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
@@ -487,7 +534,7 @@ void ScriptState::BindClass(lua_State* L, const ClassInfo& klass) {
         ov->name = name;
         ov->className = c->name();
         lua_pushlightuserdata(L, ov.get());
-        lua_pushcclosure(L, ov->list.size() == 1 ? CallSingle : CallMethod, 1);
+        lua_pushcclosure(L, ov->list.size() != 1 ? CallMethod : ov->list[0]->callNumbers ? CallNumbers : CallSingle, 1);
         compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
         m_Overloads.push_back(std::move(ov));
     };

@@ -2,12 +2,15 @@
 // /sys/class/power_supply, the model from DMI or the host name, the operating system from
 // uname, the identifier from the machine id, and interfaces and reachability from
 // /sys/class/net. Nothing here fails: a missing file gives the documented fallback.
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -37,14 +40,20 @@ std::string Trimmed(std::string s) {
 
 // A small sysfs or /etc file, trimmed; empty when it is missing or unreadable (some sysfs
 // attributes refuse to be read while their device is down).
+// Read with plain system calls: a start-up reads dozens of them.
 std::string ReadSmall(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string s;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
     char buf[4096];
-    in.read(buf, sizeof buf);
-    s.assign(buf, static_cast<size_t>(in.gcount()));
-    return Trimmed(std::move(s));
+    size_t got = 0;
+    while (got < sizeof buf) {
+        ssize_t n = read(fd, buf + got, sizeof buf - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return Trimmed(std::string(buf, got));
 }
 
 bool ReadNumber(const fs::path& path, long long& out) {
@@ -97,6 +106,22 @@ bool IsCarrierInterface(const std::string& name, long type) {
     return type == kArphrdRawIp;
 }
 
+// The application-specific keyed hash of a machine id.
+std::string HashedIdentifier(const std::string& id) {
+    static constexpr std::string_view kPurpose = "Pellor device identifier";
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()),
+              reinterpret_cast<const unsigned char*>(kPurpose.data()), kPurpose.size(), mac, &len))
+        return {};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < 16 && i < len; ++i) {
+        out += digits[mac[i] >> 4];
+        out += digits[mac[i] & 15];
+    }
+    return out;
+}
 }  // namespace
 
 void SetHostRoot(std::string root) {
@@ -163,23 +188,19 @@ std::string OperatingSystem() {
 
 std::string UniqueIdentifier() {
     // The machine id must not leave the machine as it is: what goes out is an
-    // application-specific keyed hash of it, stable for as long as the id is.
+    // application-specific keyed hash of it, stable for as long as the id is. The hash of the
+    // id last read is kept: a start-up asks for it several times.
     std::string id = ReadSmall(HostPath("/etc/machine-id"));
     if (id.empty()) id = ReadSmall(HostPath("/var/lib/dbus/machine-id"));
     if (id.empty()) id = "host:" + HostName();
-    static constexpr std::string_view kPurpose = "Pellor device identifier";
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()),
-              reinterpret_cast<const unsigned char*>(kPurpose.data()), kPurpose.size(), mac, &len))
-        return {};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < 16 && i < len; ++i) {
-        out += digits[mac[i] >> 4];
-        out += digits[mac[i] & 15];
+    static std::mutex mutex;
+    static std::string lastId, lastHash;
+    std::lock_guard lock(mutex);
+    if (lastHash.empty() || id != lastId) {
+        lastHash = HashedIdentifier(id);
+        lastId = id;
     }
-    return out;
+    return lastHash;
 }
 
 Reachability InternetReachability() {

@@ -56,23 +56,6 @@ uint64_t Key(uint32_t cp, int size, int style) {
     return (static_cast<uint64_t>(cp) << 16) | (static_cast<uint64_t>(size) << 2) | static_cast<uint64_t>(style);
 }
 
-// A face file in one read where its size is known (a fallback face runs to megabytes).
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::streamoff size = in.tellg();
-    if (size <= 0) {
-        in.clear();
-        in.seekg(0);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-}
-
 bool HasTable(FT_Face face, FT_ULong tag) {
     FT_ULong length = 0;
     return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
@@ -81,7 +64,7 @@ bool HasTable(FT_Face face, FT_ULong tag) {
 
 struct Font::Face {
     std::string name;
-    std::vector<uint8_t> bytes;  // FreeType reads the face from them for as long as it lives
+    std::vector<uint8_t> bytes;  // FreeType reads the face from them for as long as it lives (none: from its file)
     FT_Face face = nullptr;
     // The pixel size last set: setting a size, even the same one, makes FreeType run the face's
     // size program again before the next glyph.
@@ -100,10 +83,12 @@ struct Font::FaceSource {
     Face* Get() {
         if (!tried) {
             tried = true;
+            // The file is opened in place: FreeType maps it and reads only the tables and
+            // glyphs that are used (a fallback face runs to megabytes).
             for (const std::string& p : paths) {
-                std::vector<uint8_t> bytes = ReadAll(p);
-                if (bytes.empty()) continue;
-                face = OpenFace(name, std::move(bytes));
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) == 0 || ec) continue;
+                face = OpenFace(name, {}, p);
                 break;
             }
         }
@@ -139,12 +124,15 @@ void GlyphPins::Swap(GlyphPins& other) noexcept {
 Font::Font() = default;
 Font::~Font() = default;
 
-std::shared_ptr<Font::Face> Font::OpenFace(const std::string& name, std::vector<uint8_t> bytes) {
+std::shared_ptr<Font::Face> Font::OpenFace(const std::string& name, std::vector<uint8_t> bytes,
+                                           const std::string& path) {
     auto f = std::make_shared<Face>();
     f->name = name;
     f->bytes = std::move(bytes);
-    if (!Library() ||
-        FT_New_Memory_Face(Library(), f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face) != 0) {
+    bool opened = Library() && (path.empty() ? FT_New_Memory_Face(Library(), f->bytes.data(),
+                                                                  static_cast<FT_Long>(f->bytes.size()), 0, &f->face)
+                                             : FT_New_Face(Library(), path.c_str(), 0, &f->face)) == 0;
+    if (!opened) {
         f->face = nullptr;
         Log::Error(fmt::format("font {0}: not a font that can be read", name));
         return nullptr;

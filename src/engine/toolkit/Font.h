@@ -117,7 +117,9 @@ private:
     bool m_ReportedTooMany = false;
 
     static const std::vector<std::shared_ptr<FaceSource>>& DefaultSources();
-    static std::shared_ptr<Face> OpenFace(const std::string& name, std::vector<uint8_t> bytes);
+    // A face from its bytes, or (with `path`) from its file, which FreeType reads as it needs.
+    static std::shared_ptr<Face> OpenFace(const std::string& name, std::vector<uint8_t> bytes,
+                                          const std::string& path = {});
     Face* Primary();
     Face* FaceFor(uint32_t codepoint);
     Entry* Find(uint64_t key);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -42,14 +44,16 @@ struct WebWorker {
     std::thread thread;
     bool stopping = false;
     std::vector<std::shared_ptr<WebTransfer>> pending;
-    std::vector<std::function<void()>> tasks;
     CURLM* multi = nullptr;      // lives while the thread runs
     std::list<Running> running;  // the worker's own
 
-    WebWorker() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // The network library starts with the first transfer: a game that makes none never pays for
+    // it (nor for the TLS library it starts).
+    bool curlStarted = false;  // guarded by `mutex`
+    WebWorker() = default;
     ~WebWorker() {
         Shutdown();
-        curl_global_cleanup();
+        if (curlStarted) curl_global_cleanup();
     }
 
     static WebWorker& Get() {
@@ -60,6 +64,10 @@ struct WebWorker {
     // Caller holds `mutex`.
     void StartLocked() {
         if (thread.joinable()) return;
+        if (!curlStarted) {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            curlStarted = true;
+        }
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
     }
@@ -294,20 +302,11 @@ struct WebWorker {
     void Run() {
         for (;;) {
             std::vector<std::shared_ptr<WebTransfer>> arrived;
-            std::vector<std::function<void()>> dueTasks;
             bool stop;
             {
                 std::lock_guard lock(mutex);
                 arrived.swap(pending);
-                dueTasks.swap(tasks);
                 stop = stopping;
-            }
-            for (auto& task : dueTasks) {
-                try {
-                    task();
-                } catch (...) {
-                    Log::Exception("web worker task");
-                }
             }
             for (auto& t : arrived) {
                 if (stop) {
@@ -382,18 +381,9 @@ std::shared_ptr<WebTransfer> Send(HttpRequest request, std::function<void(const 
     return t;
 }
 
-void RunOnWorker(std::function<void()> task) {
-    WebWorker& w = WebWorker::Get();
-    {
-        std::lock_guard lock(w.mutex);
-        if (!w.stopping) {
-            w.StartLocked();
-            w.tasks.push_back(std::move(task));
-            w.WakeLocked();
-            return;
-        }
-    }
-    // The worker is going: the task runs here rather than not at all.
+namespace {
+
+void RunTask(const std::function<void()>& task) {
     try {
         task();
     } catch (...) {
@@ -401,9 +391,79 @@ void RunOnWorker(std::function<void()> task) {
     }
 }
 
-void Shutdown() { WebWorker::Get().Shutdown(); }
+// The short tasks (local file reads) run on a thread of their own, started with the first:
+// they need nothing of the transfers, and a game that only reads local files never starts
+// the network library at all.
+class TaskWorker {
+public:
+    static TaskWorker& Get() {
+        static TaskWorker w;
+        return w;
+    }
+    ~TaskWorker() { Shutdown(); }
+
+    void Run(std::function<void()> task) {
+        {
+            std::lock_guard lock(m_Mutex);
+            if (!m_Stopping) {
+                m_Tasks.push_back(std::move(task));
+                if (!m_Thread.joinable()) m_Thread = std::thread([this] { Loop(); });
+                m_Wake.notify_one();
+                return;
+            }
+        }
+        RunTask(task);  // the worker is going: the task runs here rather than not at all
+    }
+    // Runs what is still queued and joins the thread.
+    void Shutdown() {
+        std::lock_guard guard(m_ShutdownMutex);
+        {
+            std::lock_guard lock(m_Mutex);
+            if (!m_Thread.joinable()) return;
+            m_Stopping = true;
+            m_Wake.notify_one();
+        }
+        m_Thread.join();
+        std::lock_guard lock(m_Mutex);
+        m_Thread = std::thread();
+        m_Stopping = false;
+    }
+    bool running() {
+        std::lock_guard lock(m_Mutex);
+        return m_Thread.joinable();
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::vector<std::function<void()>> due;
+            {
+                std::unique_lock lock(m_Mutex);
+                m_Wake.wait(lock, [&] { return m_Stopping || !m_Tasks.empty(); });
+                if (m_Tasks.empty()) return;  // stopping, with nothing left
+                due.swap(m_Tasks);
+            }
+            for (auto& task : due) RunTask(task);
+        }
+    }
+    std::mutex m_ShutdownMutex, m_Mutex;
+    std::condition_variable m_Wake;
+    std::vector<std::function<void()>> m_Tasks;
+    std::thread m_Thread;
+    bool m_Stopping = false;
+};
+
+}  // namespace
+
+void RunOnWorker(std::function<void()> task) { TaskWorker::Get().Run(std::move(task)); }
+
+void Shutdown() {
+    WebWorker::Get().Shutdown();
+    TaskWorker::Get().Shutdown();
+}
 
 bool IsRunning() {
+    if (TaskWorker::Get().running()) return true;
     WebWorker& w = WebWorker::Get();
     std::lock_guard lock(w.mutex);
     return w.thread.joinable();

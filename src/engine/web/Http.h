@@ -111,11 +111,11 @@ namespace Web {
 // Hands the request to the worker (declared above). `onDone`, when given, runs on the
 // worker thread after the response is complete and before IsDone() turns true; it must not
 // block. With `sendBeforeReturn` the call waits until the request has gone out.
-// Runs a short task on the worker thread, between transfers (local file reads).
+// Runs a short task on the task thread, which is not the transfers' (local file reads).
 void RunOnWorker(std::function<void()> task);
-// Cancels whatever is in flight, runs the tasks still queued, and joins the worker.
+// Cancels whatever is in flight, runs the tasks still queued, and joins both threads.
 void Shutdown();
-// Whether the worker thread runs (tests).
+// Whether a worker thread runs (tests).
 bool IsRunning();
 }  // namespace Web
 

@@ -1,4 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "engine/device/Device.h"
 #include "support/TempFolder.h"
@@ -71,6 +74,24 @@ TEST_F(DeviceInfo, IdentifierIsAStableHashNeverTheMachineId) {
 
     std::filesystem::remove(m_Root / "etc/machine-id");  // falls back, still an identifier
     EXPECT_EQ(Device::UniqueIdentifier().size(), 32u);
+}
+
+// The identifier is the general crypto library's HMAC-SHA256 of the machine id, as it always
+// was, for ids of every length around the hash's block (a longer key is hashed first).
+TEST_F(DeviceInfo, IdentifierIsTheKeyedHashOfTheMachineId) {
+    for (size_t length : {1u, 32u, 55u, 63u, 64u, 65u, 200u}) {
+        std::string id;
+        for (size_t i = 0; i < length; ++i) id += "0123456789abcdef"[(i * 7 + length) % 16];
+        File("etc/machine-id", id);
+        static constexpr std::string_view kPurpose = "Pellor device identifier";
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        ASSERT_TRUE(HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()),
+                         reinterpret_cast<const unsigned char*>(kPurpose.data()), kPurpose.size(), mac, &n));
+        std::string want;
+        for (unsigned int i = 0; i < 16; ++i) want += fmt::format("{:02x}", mac[i]);
+        EXPECT_EQ(Device::UniqueIdentifier(), want) << "an id of " << length;
+    }
 }
 
 TEST_F(DeviceInfo, InterfacesInIndexOrderAndReachability) {

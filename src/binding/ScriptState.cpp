@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "binding/BuiltinBytecode.h"
 #include "binding/Convert.h"
 #include "binding/Registry.h"
 #include "engine/object/Engine.h"
@@ -124,7 +125,10 @@ int ScriptState::LoadBuffer(std::string_view bytes, const std::string& chunk, in
     // The chunk's name is the file as the project names it, which every message and
     // traceback line from it starts with.
     std::string name = "@" + chunk;
-    if (luaL_loadbuffer(m_L, plain.data(), plain.size(), name.c_str()) != 0) return 1;
+    // A built-in script loads from the bytecode it was compiled to when the program was built.
+    std::string_view code = BuiltinBytecode::Find(chunk, plain);
+    if (code.empty()) code = plain;
+    if (luaL_loadbuffer(m_L, code.data(), code.size(), name.c_str()) != 0) return 1;
     // On failure only the message (with its traceback) stays, where the chunk was.
     return ProtectedCall(m_L, 0, LUA_MULTRET) != 0 ? 1 : 0;
 }

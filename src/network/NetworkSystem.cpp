@@ -171,7 +171,10 @@ void NetworkSystem::VX_ServeConnections() {
 
 void NetworkSystem::VX_ThreadUpdateLoop() {
     while (m_RunFlag.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ThreadSleepRate));
+        {
+            std::unique_lock lock(m_PauseMutex);
+            m_Pause.wait_for(lock, std::chrono::milliseconds(ThreadSleepRate), [this] { return !m_RunFlag.load(); });
+        }
         m_TickCount.fetch_add(1);
         try {
             VX_ServeConnections();
@@ -193,7 +196,11 @@ void NetworkSystem::VX_Start() {
 }
 
 void NetworkSystem::VX_Stop() {
-    m_RunFlag.store(false);
+    {
+        std::lock_guard lock(m_PauseMutex);
+        m_RunFlag.store(false);
+    }
+    m_Pause.notify_all();
     if (m_NetThread.joinable() && m_NetThread.get_id() != std::this_thread::get_id()) m_NetThread.join();
     m_NetThread = std::thread();
     {

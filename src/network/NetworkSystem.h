@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,9 @@ private:
     ProtocalData m_ProtoDataCache;
     std::thread m_NetThread;
     std::atomic<bool> m_RunFlag{false};
+    // The thread's pause between passes, which a stop cuts short.
+    std::mutex m_PauseMutex;
+    std::condition_variable m_Pause;
     std::unique_ptr<WebRequest> m_WebRequest;
     std::atomic<int64_t> m_TickCount{0};
 };

@@ -4,9 +4,12 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "binding/BuiltinBytecode.h"
 #include "binding/Convert.h"
 #include "binding/ScriptState.h"
 #include "core/math/MathX.h"
@@ -384,3 +387,25 @@ TEST_F(ValueTypes, EngineValuesMeetTheScriptTypes) {
 }
 
 }  // namespace
+
+// A built-in script under its shipped name loads from the bytecode made at build time, and
+// behaves as its text does, debug lines included; a text that differs by one byte is parsed.
+TEST(BuiltinScripts, LoadFromTheirBytecodeExactlyAsTheirText) {
+    std::ifstream in(std::string(VARNIX_BUILTIN_DIR) + "/Lua/Vector2.lua", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_FALSE(Script::BuiltinBytecode::Find("Runtimes/Vector2.lua", text).empty());
+    EXPECT_TRUE(Script::BuiltinBytecode::Find("Runtimes/Vector2.lua", "\n" + text).empty());
+    EXPECT_TRUE(Script::BuiltinBytecode::Find("Vector2.lua", text).empty()) << "another name is another chunk";
+    auto where = [](const std::string& source, const std::string& chunk) {
+        ScriptState state;
+        EXPECT_EQ(state.LoadFile(std::string(VARNIX_BUILTIN_DIR) + "/Lua/Mathf.lua", "Runtimes/Mathf.lua", 0, 0), 0);
+        EXPECT_EQ(state.LoadBuffer(source, chunk, 0, 0), 0) << lua_tostring(state.L(), -1);
+        luaL_dostring(state.L(),
+                      "local i = debug.getinfo(Vector2.Set, 'S') "
+                      "return i.source .. ':' .. i.linedefined .. ' ' .. tostring(Vector2.New(3, 4):Magnitude())");
+        return std::string(lua_tostring(state.L(), -1));
+    };
+    EXPECT_EQ(where(text, "Runtimes/Vector2.lua"), "@Runtimes/Vector2.lua:65 5");
+    EXPECT_EQ(where("\n" + text, "Runtimes/Vector2.lua"), "@Runtimes/Vector2.lua:66 5");
+}

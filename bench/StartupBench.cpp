@@ -2,13 +2,15 @@
 // with, so the start logs no error, and a Main.lua that prints in MainStart and quits)
 // started headless until it exits, against a program that only loads the same
 // shared libraries. The game is packed and installed into its data folder once, before the
-// timing; each iteration starts a fresh process and waits for it. bench/run shows the ratio,
+// timing; each iteration starts a fresh process and waits for it, then the bare program, so
+// that both meet the machine as it is at that moment. bench/run shows their ratio,
 // and the frames and game time (GTime.Time) the stepped player took to reach "MainStart".
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,18 +118,35 @@ void BM_StartupToMainStart(benchmark::State& state) {
     }
     int frames = -1;
     double gameTime = -1;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration played{}, yardstick{};
     for (auto _ : state) {
         std::string out;
+        auto t0 = Clock::now();
         if (game.Start(&out) != 0 || out.find("MainStart") == std::string::npos) {
             state.SkipWithError("the game did not reach MainStart");
             return;
         }
+        auto t1 = Clock::now();
+        // The bare process right after, outside the timing: `vs_bare` is their ratio.
+        state.PauseTiming();
+        auto t2 = Clock::now();
+        if (Run({VARNIX_BARE_PROGRAM}) != 0) {
+            state.SkipWithError("the bare program failed");
+            return;
+        }
+        auto t3 = Clock::now();
+        state.ResumeTiming();
+        played += t1 - t0;
+        yardstick += t3 - t2;
         // Stepped, every start takes the same frames: the last one's count stands for all.
         for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
             if (std::sscanf(out.c_str() + at, "MainStart %d %lf", &frames, &gameTime) == 2) break;
             if (out.find('\n', at) == std::string::npos) break;
         }
     }
+    if (yardstick.count() > 0)
+        state.counters["vs_bare"] = std::chrono::duration<double>(played) / std::chrono::duration<double>(yardstick);
     state.counters["frames"] = frames;
     state.counters["game_time"] = gameTime;
     state.counters["peak_mib"] = game.PeakMiB();

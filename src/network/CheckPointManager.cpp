@@ -5,6 +5,7 @@
 #include "core/frame/FrameHandle.h"
 #include "core/log/Debugger.h"
 #include "core/settings/GlobalSettings.h"
+#include "engine/object/Time.h"
 #include "network/NetworkSystem.h"
 
 namespace Varnix {
@@ -48,11 +49,17 @@ std::string CheckPointManager::urlCheckPoint() {
 }
 
 std::string CheckPointManager::VX_GetDeviceChunk() const {
+    if (m_Facts.frame != Pellor::Time::frameCount) {
+        m_Facts.mac = GlobalSettings::DeviceMac();
+        m_Facts.identifier = GlobalSettings::DeviceIMEI();
+        m_Facts.model = GlobalSettings::DeviceModel();
+        m_Facts.networkType = GlobalSettings::NetworkType();
+        m_Facts.frame = Pellor::Time::frameCount;
+    }
     return fmt::format("&ip={0}&mac={1}&device_model={2}&phone_model={3}&client_num={4}&network_type={5}&platform={6}",
-                       EscapeQueryValue(hostAddress), EscapeQueryValue(GlobalSettings::DeviceMac()),
-                       EscapeQueryValue(GlobalSettings::DeviceIMEI()), EscapeQueryValue(GlobalSettings::DeviceModel()),
-                       EscapeQueryValue(GlobalSettings::ResVersion()),
-                       GlobalSettings::NetworkType() == 2 ? "wifi" : "4G",
+                       EscapeQueryValue(hostAddress), EscapeQueryValue(m_Facts.mac),
+                       EscapeQueryValue(m_Facts.identifier), EscapeQueryValue(m_Facts.model),
+                       EscapeQueryValue(GlobalSettings::ResVersion()), m_Facts.networkType == 2 ? "wifi" : "4G",
                        EscapeQueryValue(GlobalSettings::PlatformEnv()));
 }
 

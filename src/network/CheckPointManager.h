@@ -39,6 +39,14 @@ private:
     static Pellor::Routine VX_ICoOnStart();
 
     std::string hostAddress;
+    // The device's own facts as last read, and the engine frame they were read in: a start
+    // sends several points in one frame, and reading them means a few dozen system files.
+    struct DeviceFacts {
+        int frame = -1;
+        std::string mac, identifier, model;
+        int networkType = 0;
+    };
+    mutable DeviceFacts m_Facts;
 };
 
 }  // namespace Varnix

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -134,12 +135,19 @@ int ScriptState::LoadBuffer(std::string_view bytes, const std::string& chunk, in
 }
 
 int ScriptState::LoadFile(const std::string& path, const std::string& chunk, int32_t key, int32_t offset) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) {
         lua_pushstring(m_L, fmt::format("cannot open script file {0}", path).c_str());
         return 1;
     }
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // In one read where the size is known, then whatever follows it.
+    std::streamoff size = f.tellg();
+    f.seekg(0);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(f.gcount(), 0)));
+    f.clear();
+    bytes.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return LoadBuffer(bytes, chunk, key, offset);
 }
 

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <utf8.h>
+#include <algorithm>
 
 #include <array>
 #include <atomic>
@@ -35,9 +36,22 @@ constexpr uint8_t kBom[3] = {0xEF, 0xBB, 0xBF};
 Bytes ReadAll(const std::string& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw std::runtime_error(fmt::format("is a folder, not a file: {0}", path));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::system_error(errno, std::generic_category(), path);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read where the size is known; byte by byte where it is not (a pipe, /proc).
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    Bytes bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        in.clear();
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) throw std::system_error(errno, std::generic_category(), path);
     return bytes;
 }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -47,27 +48,29 @@ struct WebWorker {
     CURLM* multi = nullptr;      // lives while the thread runs
     std::list<Running> running;  // the worker's own
 
-    // The network library starts with the first transfer: a game that makes none never pays for
-    // it (nor for the TLS library it starts).
-    bool curlStarted = false;  // guarded by `mutex`
-    WebWorker() = default;
+    // The worker, and with it the network library and the TLS library that starts, is made
+    // with the first transfer: a game that makes none never pays for them. The libraries end
+    // after the worker, in the reverse order of their start.
+    WebWorker() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        s_Made.store(true, std::memory_order_release);
+    }
     ~WebWorker() {
         Shutdown();
-        if (curlStarted) curl_global_cleanup();
+        curl_global_cleanup();
     }
 
     static WebWorker& Get() {
         static WebWorker w;
         return w;
     }
+    // The worker when it has been made, else null (and none is made).
+    static WebWorker* IfMade() { return s_Made.load(std::memory_order_acquire) ? &Get() : nullptr; }
+    static inline std::atomic<bool> s_Made{false};
 
     // Caller holds `mutex`.
     void StartLocked() {
         if (thread.joinable()) return;
-        if (!curlStarted) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            curlStarted = true;
-        }
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
     }
@@ -458,15 +461,16 @@ private:
 void RunOnWorker(std::function<void()> task) { TaskWorker::Get().Run(std::move(task)); }
 
 void Shutdown() {
-    WebWorker::Get().Shutdown();
+    if (WebWorker* w = WebWorker::IfMade()) w->Shutdown();
     TaskWorker::Get().Shutdown();
 }
 
 bool IsRunning() {
     if (TaskWorker::Get().running()) return true;
-    WebWorker& w = WebWorker::Get();
-    std::lock_guard lock(w.mutex);
-    return w.thread.joinable();
+    WebWorker* w = WebWorker::IfMade();
+    if (!w) return false;
+    std::lock_guard lock(w->mutex);
+    return w->thread.joinable();
 }
 
 }  // namespace Web

@@ -453,7 +453,7 @@ bool ScriptState::BindListed(lua_State* L, const ClassInfo* cls) {
         try {
             BindClass(L, *cls);
         } catch (...) {
-            it->second = false;
+            m_Binding->listed[cls] = false;  // looked up again: nothing keeps an iterator across the build
             lua_settop(L, top);
             throw;
         }

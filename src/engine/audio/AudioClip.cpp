@@ -26,6 +26,34 @@ bool Starts(std::span<const uint8_t> b, const char* tag, size_t at = 0) {
 // The most working memory the OGG decoder is given (16 MB).
 constexpr size_t kMaxDecoderMemory = 16u * 1024 * 1024;
 
+uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+void Write32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The WAV reader sets aside the memory a chunk's header claims before it reads the chunk,
+// so a few bytes that claim 4 GB would take 4 GB. A chunk (and the file itself) that claims
+// more than the bytes hold is cut to what they hold, in a copy; a file whose sizes are true
+// is read as it is. What is there still plays, as a cut download or a writer that never
+// filled the sizes in leaves it.
+std::span<const uint8_t> WithTrueSizes(std::span<const uint8_t> bytes, std::vector<uint8_t>& copy) {
+    auto fix = [&](size_t at, uint32_t most) {
+        if (Read32(bytes.data() + at) <= most) return;
+        if (copy.empty()) copy.assign(bytes.begin(), bytes.end());
+        Write32(copy.data() + at, most);
+    };
+    fix(4, static_cast<uint32_t>(bytes.size() - 8));
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t most = static_cast<uint32_t>(bytes.size() - at - 8);
+        fix(at + 4, most);
+        const uint32_t length = std::min(Read32(bytes.data() + at + 4), most);
+        at += 8 + static_cast<size_t>(length) + (length & 1u);
+    }
+    return copy.empty() ? bytes : std::span<const uint8_t>(copy);
+}
+
 }  // namespace
 
 AudioClip::~AudioClip() { Audio::ForgetClip(*this); }
@@ -66,6 +94,8 @@ std::string AudioClip::LoadWav(std::span<const uint8_t> bytes) {
     // SDL reads every common encoding (integer PCM of 8 to 32 bits, float, mu-law, A-law,
     // IMA and MS ADPCM) into plain samples; its audio stream then makes them 16-bit, and
     // mixes more than two channels down to stereo.
+    std::vector<uint8_t> copy;
+    bytes = WithTrueSizes(bytes, copy);
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 length = 0;

@@ -1,8 +1,13 @@
 // Clips decode from WAV and OGG; bad files give null and an error that names them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTestSupport.h"
@@ -87,6 +92,46 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedFilesGiveNullAndNameTheClip) {
     ASSERT_NE(cutShort, nullptr);
     EXPECT_EQ(cutShort->samples(), 4);
     EXPECT_TRUE(log.empty());
+}
+
+// The process's private memory now, in bytes, as the data limit counts it.
+size_t DataNow() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmData:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(AudioClipTest, SizesThatClaimMoreThanTheFileTakeNoMoreMemoryThanItHolds) {
+    // A few dozen bytes whose data chunk (or whose file) claims 4 GB decode in a child that
+    // may take 256 MB more than it has: the sizes are believed only as far as the bytes go.
+    auto claim = [](size_t at, uint32_t size) {
+        auto b = MakeWav({}, {1, 2, 3, 4});
+        std::memcpy(b.data() + at, &size, 4);
+        return b;
+    };
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"data", claim(40, 0xFFFF0A56u)},
+        {"format", claim(16, 0xFFFFFFF0u)},
+        {"file", claim(4, 0xFFFFFFFFu)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = DataNow() + (256u << 20);
+            setrlimit(RLIMIT_DATA, &limit);
+            auto clip = AudioClip::Decode("door", bytes);
+            _exit(clip ? static_cast<int>(clip->samples()) : 100);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << what << ": the child was ended by signal " << WTERMSIG(status);
+        // A format chunk that swallows the file leaves no data chunk: refused, not 4 GB.
+        EXPECT_EQ(WEXITSTATUS(status), std::string_view(what) == "format" ? 100 : 4) << what;
+    }
 }
 
 TEST_F(AudioClipTest, OggDecodesThroughVorbis) {

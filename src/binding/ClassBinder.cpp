@@ -164,18 +164,17 @@ int CallSingle(lua_State* L) {
 }
 
 // A member of one form on numbers (and booleans): its arguments are read straight off the
-// stack and the call made on doubles. Arguments of any other count or type go to CallSingle,
-// which converts or reports them as usual.
+// stack and the member called on doubles, with its object's box checked in place. Arguments
+// of any other count or type, and an object that is not plainly of the member's class, go to
+// CallSingle, which converts, checks or reports them as usual.
 int CallNumbers(lua_State* L) {
-    auto* ov = static_cast<Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const MethodInfo* m = ov->list[0];
+    auto* ov = static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     const int base = ov->instance ? 2 : 1;
-    const size_t n = m->params.size();
-    if (lua_gettop(L) != base - 1 + static_cast<int>(n) || ScriptState::AnyLent()) return CallSingle(L);
+    if (lua_gettop(L) != base - 1 + ov->arity || ScriptState::AnyLent()) return CallSingle(L);
     double d[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
-        int at = base + static_cast<int>(i);
-        if (m->params[i]->kind == TypeKind::Bool) {
+    for (int i = 0; i < ov->arity; ++i) {
+        const int at = base + i;
+        if (ov->boolArgs & (1u << i)) {
             if (lua_type(L, at) != LUA_TBOOLEAN) return CallSingle(L);
             d[i] = lua_toboolean(L, at) ? 1 : 0;
         } else {
@@ -183,24 +182,26 @@ int CallNumbers(lua_State* L) {
             d[i] = lua_tonumber(L, at);
         }
     }
+    const MethodInfo* m = ov->list[0];
+    Object* o = nullptr;
+    if (ov->instance) {
+        // A box of our size and mark whose handle still holds, of the member's class or one
+        // derived from it (the box's class is the object's or a base of it).
+        auto* b = static_cast<const ObjectBox*>(lua_touserdata(L, 1));
+        if (!b || lua_objlen(L, 1) != sizeof(ObjectBox) || b->magic != ObjectBox::kMagic || !b->live ||
+            b->live->load(std::memory_order_acquire) != b->generation ||
+            (b->cls != m->declaringClass && (m->declaringClass->isInterface() || !b->cls->IsA(*m->declaringClass))))
+            return CallSingle(L);
+        o = b->object;
+    }
     try {
-        void* self = nullptr;
-        if (ov->instance) {
-            ObjectBox* box = Registry::ToBox(L, 1);
-            if (!box) return CallSingle(L);
-            self = Self(L, *m->declaringClass, ov->name, box);
-        }
-        double r = m->callNumbers(self, d);
-        switch (m->result ? m->result->kind : TypeKind::Void) {
-            case TypeKind::Void:
-                return 0;
-            case TypeKind::Bool:
-                lua_pushboolean(L, r != 0);
-                return 1;
-            default:
-                lua_pushnumber(L, r);
-                return 1;
-        }
+        const double r = m->direct(o, d);
+        if (ov->result == 0) return 0;
+        if (ov->result == 1)
+            lua_pushboolean(L, r != 0);
+        else
+            lua_pushnumber(L, r);
+        return 1;
     } catch (const std::exception& e) {
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
     } catch (...) {
@@ -533,8 +534,17 @@ void ScriptState::BindClass(lua_State* L, const ClassInfo& klass) {
         ov->instance = instance;
         ov->name = name;
         ov->className = c->name();
+        const bool numbers = ov->list.size() == 1 && ov->list[0]->direct;
+        if (numbers) {
+            const MethodInfo& m = *ov->list[0];
+            ov->arity = static_cast<int>(m.params.size());
+            for (size_t i = 0; i < m.params.size(); ++i)
+                if (m.params[i]->kind == TypeKind::Bool) ov->boolArgs |= 1u << i;
+            const TypeKind r = m.result ? m.result->kind : TypeKind::Void;
+            ov->result = r == TypeKind::Void ? 0 : r == TypeKind::Bool ? 1 : 2;
+        }
         lua_pushlightuserdata(L, ov.get());
-        lua_pushcclosure(L, ov->list.size() != 1 ? CallMethod : ov->list[0]->callNumbers ? CallNumbers : CallSingle, 1);
+        lua_pushcclosure(L, ov->list.size() != 1 ? CallMethod : numbers ? CallNumbers : CallSingle, 1);
         compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
         m_Overloads.push_back(std::move(ov));
     };

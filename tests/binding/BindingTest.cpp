@@ -33,6 +33,10 @@ public:
     // Described as calling no script, wrongly: it runs the handler.
     void Poke(int n) { Hit(n); }
     bool armed = false;
+    void Arm(bool on, float s) {
+        armed = on;
+        speed = s;
+    }
     Color tint{1, 1, 1, 1};
     static int s_Total;
     static int Total() { return s_Total; }
@@ -73,11 +77,19 @@ void Gadget::Describe(Class<Gadget>& c) {
         .Method<&Gadget::Scaled>("Scaled")
         .Method<&Gadget::Poke>("Poke")
         .NoScript()
+        .Method<&Gadget::Arm>("Arm")
         .Field("armed", &Gadget::armed)
         .Field("tint", &Gadget::tint)
         .Property<&Gadget::Total, &Gadget::SetTotal>("Total");
 }
 PELLOR_DEFINE_CLASS(Gadget)
+
+// A class derived from one with members, which its objects answer as their own.
+struct Knob : Gadget {
+    PELLOR_CLASS(Knob)
+};
+void Knob::Describe(Class<Knob>& c) { c.Base<Gadget>().Module("Varnix"); }
+PELLOR_DEFINE_CLASS(Knob)
 
 // A class whose Object part does not come first: a polymorphic base of its own lies before it,
 // so its fields sit at another distance from the object than from the start of its bytes.
@@ -108,11 +120,12 @@ class Binding : public ::testing::Test {
 protected:
     void SetUp() override {
         ClassRegistry::Register(Gadget::StaticClass());
+        ClassRegistry::Register(Knob::StaticClass());
         state = std::make_unique<ScriptState>();
         state->Run(kValueTypes);
         state->BindValueTypes();
         state->BindClasses({&Component::StaticClass(), &Behaviour::StaticClass(), &SceneObject::StaticClass(),
-                            &Transform::StaticClass(), &Gadget::StaticClass()});
+                            &Transform::StaticClass(), &Gadget::StaticClass(), &Knob::StaticClass()});
         obj = Scene::Get().CreateObject("thing");
         gadget = obj->AddComponent<Gadget>();
         Push("g", gadget);
@@ -342,6 +355,39 @@ TEST_F(Binding, HotLoopsGiveTheSameValuesAndErrors) {
         "(function() local u = newproxy() debug.setmetatable(u, getmetatable(g)) "
         "for i = 1, 300 do local x = u.speed end end)()");
     EXPECT_NE(e.find("error"), std::string::npos) << e;
+}
+
+// A member of one form on numbers checks its object where it reads it: a derived class's object
+// is served, anything else is refused with the general path's message, in a loop as once.
+TEST_F(Binding, AMemberOnNumbersServesDerivedObjectsAndRefusesOthers) {
+    Knob* knob = Scene::Get().CreateObject("knob")->AddComponent<Knob>();
+    int hits = 0;
+    knob->onHit = [&](int n) { hits += n; };
+    Push("k", knob);
+    Push("t", obj->transform());
+    EXPECT_EQ(Eval("(function() for i = 1, 300 do k:Hit(1) end k:Arm(true, 2.5) return k.speed end)()"), "2.5");
+    EXPECT_EQ(hits, 300);
+    EXPECT_TRUE(knob->armed);
+    EXPECT_EQ(Eval("(function() for i = 1, 300 do g:Arm(i % 2 == 0, i) end return g.speed end)()"), "300");
+    EXPECT_TRUE(gadget->armed);
+    EXPECT_EQ(Eval("(function() g:Arm(nil, 1) return g.armed end)()"), "false") << "any value is a boolean";
+    EXPECT_EQ(Eval("Varnix.Gadget.Square(7)"), "49");
+    const std::pair<const char*, const char*> refused[] = {
+        {"Varnix.Gadget.Hit(t, 1)", "Gadget expected, got Transform"},
+        {"Varnix.Gadget.Hit(5, 1)", "without an object"},
+        {"g:Arm(true)", "bad argument #2 (number expected, got no value)"},
+        {"g:Arm(true, 'x')", "number expected, got string"},
+        {"local u = newproxy() debug.setmetatable(u, getmetatable(g)) u:Hit(1)", "without an object"},
+    };
+    for (const auto& [code, contains] : refused) {
+        std::string e = Eval(std::string("(function() for i = 1, 300 do ") + code + " end end)()");
+        EXPECT_NE(e.find(contains), std::string::npos) << code << " gave " << e;
+    }
+    Scene::Get().Destroy(knob->sceneObject());
+    Engine::Get().Frame(1.0f / 60);
+    std::string e = Eval("k:Hit(1)");
+    EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
+    EXPECT_EQ(hits, 300);
 }
 
 // Field writes and static reads take the compiled path too; wrong types, a table that is not

@@ -196,6 +196,9 @@ struct MethodInfo {
     // For up to three number, boolean or enumeration arguments and such a result or none:
     // the same call on doubles.
     double (*callNumbers)(void* self, const double* args) = nullptr;
+    // The same call taking the object's Object part (null for a static member), for the
+    // classic path: what the member throws, a script's error among it, reaches the caller.
+    double (*direct)(Object* o, const double* args) = nullptr;
     // The same call as the compiled path's own entry (see detail::CompiledEntry), taking the object.
     double (*compiled)(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept = nullptr;
     // A const member function: a query, which calls no script unless described otherwise.
@@ -720,6 +723,11 @@ struct MethodThunk<T, F> {
         C* obj = static_cast<T*>(self);
         return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
     }
+    static double Direct(Object* o, const double* d) {
+        C* obj = SelfCast<T>(o);
+        if (!obj) throw ScriptError("method called on a destroyed object");
+        return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
+    }
     static double Compiled(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept {
         C* obj = SelfCast<T>(o);
         if (!obj) return *status = 1, 0;
@@ -744,6 +752,11 @@ struct MethodThunk<T, F> {
         const C* obj = static_cast<T*>(self);
         return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
     }
+    static double Direct(Object* o, const double* d) {
+        const C* obj = SelfCast<T>(o);
+        if (!obj) throw ScriptError("method called on a destroyed object");
+        return CallOnNumbers<R, A...>(d, [obj](auto... x) -> R { return (obj->*F)(x...); });
+    }
     static double Compiled(Object* o, const void* info, int32_t* status, double x, double y, double z) noexcept {
         const C* obj = SelfCast<T>(o);
         if (!obj) return *status = 1, 0;
@@ -764,6 +777,9 @@ struct MethodThunk<T, F> {
             a, [](auto&&... x) -> R { return F(x...); }, std::index_sequence_for<A...>{});
     }
     static double Numbers(void*, const double* d) {
+        return CallOnNumbers<R, A...>(d, [](auto... x) -> R { return F(x...); });
+    }
+    static double Direct(Object*, const double* d) {
         return CallOnNumbers<R, A...>(d, [](auto... x) -> R { return F(x...); });
     }
     static double Compiled(Object*, const void* info, int32_t* status, double x, double y, double z) noexcept {
@@ -1008,6 +1024,7 @@ public:
         m.call = &MT::Call;
         if constexpr (detail::OnNumbers(F)) {
             m.callNumbers = &MT::Numbers;
+            m.direct = &MT::Direct;
             m.compiled = &MT::Compiled;
         }
         if constexpr (requires { MT::isQuery; }) m.isQuery = MT::isQuery;

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -49,6 +50,7 @@ constexpr DefaultFace kDefaultFaces[] = {
 
 constexpr uint32_t kSolidSquare = 0x25A0;
 constexpr size_t kMaxAdvances = 1 << 16;  // remembered advances; past that they are forgotten
+constexpr size_t kMaxOutlines = 256;      // outlines kept from measuring for the rasterising
 uint64_t g_Rasterised = 0, g_Resets = 0;
 std::vector<std::weak_ptr<Font>> g_Overflowed;
 
@@ -122,7 +124,12 @@ void GlyphPins::Swap(GlyphPins& other) noexcept {
 }
 
 Font::Font() = default;
-Font::~Font() = default;
+Font::~Font() { ForgetOutlines(); }
+
+void Font::ForgetOutlines() {
+    for (auto& [key, glyph] : m_Outlines) FT_Done_Glyph(glyph);
+    m_Outlines.clear();
+}
 
 std::shared_ptr<Font::Face> Font::OpenFace(const std::string& name, std::vector<uint8_t> bytes,
                                            const std::string& path) {
@@ -271,8 +278,15 @@ float Font::Advance(uint32_t cp, int size, int style) {
     if (auto it = m_Advances.find(key); it != m_Advances.end()) return it->second;
     if (auto it = m_Blanks.find(key); it != m_Blanks.end()) return it->second.glyph.advance;
     float advance = 0;
-    if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, f->pixelSize, cp, size, style))
+    if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, f->pixelSize, cp, size, style)) {
         advance = AdvanceOf(f->face->glyph, size, style);
+        // Measured text is mostly drawn next: its outline is kept for that.
+        FT_Glyph outline = nullptr;
+        if (f->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(f->face->glyph, &outline) == 0) {
+            if (m_Outlines.size() >= kMaxOutlines) ForgetOutlines();
+            m_Outlines.emplace(key, outline);
+        }
+    }
     if (m_Advances.size() >= kMaxAdvances) m_Advances.clear();
     m_Advances.emplace(key, advance);
     return advance;
@@ -281,17 +295,35 @@ float Font::Advance(uint32_t cp, int size, int style) {
 Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
     if (m_Overflowed) return nullptr;  // the atlas is emptied before the next pass: nothing would stay
     Entry e;
-    Face* f = FaceFor(cp);
-    if (f && LoadGlyph(f->face, f->pixelSize, cp, size, style)) {
-        FT_GlyphSlot slot = f->face->glyph;
-        if ((style & Bold) && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_EmboldenXY(&slot->outline, size * 2, 0);
-        e.glyph.advance = AdvanceOf(slot, size, style);
+    // The glyph's outline, as measured just before or loaded now.
+    FT_Glyph outline = nullptr;
+    bool loaded = false;
+    if (auto it = m_Outlines.find(key); it != m_Outlines.end()) {
+        outline = it->second;
+        m_Outlines.erase(it);
+        loaded = true;
+    } else if (Face* f = FaceFor(cp); f && LoadGlyph(f->face, f->pixelSize, cp, size, style)) {
+        loaded = true;
+        if (FT_Get_Glyph(f->face->glyph, &outline) != 0) outline = nullptr;
+    }
+    struct Done {
+        FT_Glyph& g;
+        ~Done() {
+            if (g) FT_Done_Glyph(g);
+        }
+    } done{outline};
+    if (loaded) {
+        // A 16.16 advance, made from the slot's 26.6 one: the same number.
+        e.glyph.advance =
+            outline ? static_cast<float>(outline->advance.x) / 65536.0f + ((style & Bold) ? size / 32.0f : 0) : 0;
+        if (outline && (style & Bold) && outline->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_EmboldenXY(&reinterpret_cast<FT_OutlineGlyph>(outline)->outline, size * 2, 0);
         ++g_Rasterised;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bm = slot->bitmap;
-            e.glyph.left = static_cast<float>(slot->bitmap_left);
-            e.glyph.top = static_cast<float>(slot->bitmap_top);
+        if (outline && FT_Glyph_To_Bitmap(&outline, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+            auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(outline);
+            const FT_Bitmap& bm = bitmap->bitmap;
+            e.glyph.left = static_cast<float>(bitmap->left);
+            e.glyph.top = static_cast<float>(bitmap->top);
             int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
             if (w > 0 && h > 0) {
                 int x = 0, y = 0, shelf = -1;

@@ -24,6 +24,8 @@
 
 #include "engine/object/Class.h"
 
+struct FT_GlyphRec_;  // a FreeType glyph
+
 namespace Pellor {
 
 class Texture2D;
@@ -107,6 +109,10 @@ private:
     std::unordered_map<uint64_t, Entry> m_Entries;
     std::unordered_map<uint64_t, Entry> m_Blanks;  // glyphs without pixels, held by no one
     std::unordered_map<uint64_t, float> m_Advances;
+    // The outlines of the glyphs measured last, which rasterising them then takes instead of
+    // loading (and hinting) them again; a few hundred at most.
+    std::unordered_map<uint64_t, ::FT_GlyphRec_*> m_Outlines;
+    void ForgetOutlines();
     std::vector<Shelf> m_Shelves;
     int m_Top = 2;  // the first free row above the shelves
     uint64_t m_Tick = 0;

@@ -3,6 +3,10 @@
 // and the atlas emptied (its texts laid out again) when held glyphs leave no shelf to clear.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -205,6 +209,77 @@ TEST(Font, AnAtlasWhoseHeldGlyphsLeaveNoShelfIsEmptiedAndItsTextsLaidOutAgain) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("need more glyphs than its atlas holds"), std::string::npos) << log.errors[0];
     Scene::Get().Clear();
+}
+
+// The pixels of a glyph in its font's atlas, row by row from the top.
+std::vector<uint8_t> GlyphInk(Font& f, const Font::Glyph& g) {
+    std::vector<uint8_t> ink;
+    int x0 = static_cast<int>(g.uvMin.x * Font::kAtlasSize), y0 = static_cast<int>(g.uvMin.y * Font::kAtlasSize);
+    int h = static_cast<int>(g.height);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < static_cast<int>(g.width); ++x) ink.push_back(f.texture()->GetPixel32(x0 + x, y0 + y).a);
+    return ink;
+}
+
+// The same glyph as FreeType draws it in its own slot: sized, slanted for italics and
+// thickened for bold as the font does.
+struct Drawn {
+    std::vector<uint8_t> ink;
+    int width = 0, height = 0, left = 0, top = 0;
+    float advance = 0;
+};
+Drawn FreeTypeDraws(uint32_t cp, int size, int style) {
+    Drawn d;
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return d;
+    if (FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        FT_Matrix shear{0x10000, (style & Italic) ? 0x3800 : 0, 0, 0x10000};
+        FT_Set_Transform(face, &shear, nullptr);
+        if (FT_Load_Char(face, cp, FT_LOAD_NO_BITMAP) == 0) {
+            FT_GlyphSlot slot = face->glyph;
+            if (style & Bold) FT_Outline_EmboldenXY(&slot->outline, size * 2, 0);
+            d.advance = static_cast<float>(slot->advance.x) / 64.0f + ((style & Bold) ? size / 32.0f : 0);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                d.width = static_cast<int>(slot->bitmap.width);
+                d.height = static_cast<int>(slot->bitmap.rows);
+                d.left = slot->bitmap_left;
+                d.top = slot->bitmap_top;
+                for (int r = 0; r < d.height; ++r)
+                    for (int c = 0; c < d.width; ++c) d.ink.push_back(slot->bitmap.buffer[r * slot->bitmap.pitch + c]);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return d;
+}
+
+TEST(Font, AGlyphIsDrawnAsFreeTypeDrawsItMeasuredFirstOrNot) {
+    // Measuring keeps the outline that rasterising then takes instead of loading it again: the
+    // advance, placement and pixels are those of the glyph loaded afresh, in every style.
+    std::shared_ptr<Font> measured = FreshFont(), fresh = FreshFont();
+    ASSERT_TRUE(measured && fresh);
+    for (int style : {Normal, Bold, Italic, BoldAndItalic})
+        for (int size : {9, 16, 36, 120})
+            for (uint32_t cp : {uint32_t('g'), uint32_t('W'), 0xE9u, 0x416u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "U+" << std::hex << cp << std::dec << " size " << size << " style " << style);
+                Drawn want = FreeTypeDraws(cp, size, style);
+                ASSERT_GT(want.width, 0);
+                float advance = measured->Advance(cp, size, style);
+                EXPECT_EQ(advance, want.advance);
+                for (Font* f : {measured.get(), fresh.get()}) {
+                    Font::Glyph g = f->GetGlyph(cp, size, style);
+                    EXPECT_EQ(g.advance, want.advance);
+                    EXPECT_EQ(g.left, want.left);
+                    EXPECT_EQ(g.top, want.top);
+                    ASSERT_EQ(g.width, want.width);
+                    ASSERT_EQ(g.height, want.height);
+                    EXPECT_EQ(GlyphInk(*f, g), want.ink);
+                }
+            }
 }
 
 }  // namespace

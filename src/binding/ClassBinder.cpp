@@ -6,7 +6,9 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "binding/CompiledMembers.h"
@@ -163,18 +165,28 @@ int CallSingle(lua_State* L) {
     return Raise(L);
 }
 
+// What the call of a member of one form on numbers needs of it, read off its description once:
+// its argument count, which of its arguments are booleans (bit i for argument i), and its result
+// (0 none, 1 a boolean, 2 a number). The same for every interpreter.
+struct NumberMember {
+    const MethodInfo* m = nullptr;
+    bool instance = false;
+    int arity = 0;
+    unsigned boolArgs = 0;
+    int result = 0;
+};
+
 // A member of one form on numbers (and booleans): its arguments are read straight off the
 // stack and the member called on doubles, with its object's box checked in place. Arguments
 // of any other count or type, and an object that is not plainly of the member's class, go to
 // CallSingle, which converts, checks or reports them as usual.
-int CallNumbers(lua_State* L) {
-    auto* ov = static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int base = ov->instance ? 2 : 1;
-    if (lua_gettop(L) != base - 1 + ov->arity || ScriptState::AnyLent()) return CallSingle(L);
+[[gnu::noinline]] int CallNumbersOf(lua_State* L, const NumberMember& nm) {
+    const int base = nm.instance ? 2 : 1;
+    if (lua_gettop(L) != base - 1 + nm.arity || ScriptState::AnyLent()) return CallSingle(L);
     double d[3] = {0, 0, 0};
-    for (int i = 0; i < ov->arity; ++i) {
+    for (int i = 0; i < nm.arity; ++i) {
         const int at = base + i;
-        if (ov->boolArgs & (1u << i)) {
+        if (nm.boolArgs & (1u << i)) {
             if (lua_type(L, at) != LUA_TBOOLEAN) return CallSingle(L);
             d[i] = lua_toboolean(L, at) ? 1 : 0;
         } else {
@@ -182,9 +194,9 @@ int CallNumbers(lua_State* L) {
             d[i] = lua_tonumber(L, at);
         }
     }
-    const MethodInfo* m = ov->list[0];
+    const MethodInfo* m = nm.m;
     Object* o = nullptr;
-    if (ov->instance) {
+    if (nm.instance) {
         // A box of our size and mark whose handle still holds, of the member's class or one
         // derived from it (the box's class is the object's or a base of it).
         auto* b = static_cast<const ObjectBox*>(lua_touserdata(L, 1));
@@ -196,19 +208,59 @@ int CallNumbers(lua_State* L) {
     }
     try {
         const double r = m->direct(o, d);
-        if (ov->result == 0) return 0;
-        if (ov->result == 1)
+        if (nm.result == 0) return 0;
+        if (nm.result == 1)
             lua_pushboolean(L, r != 0);
         else
             lua_pushnumber(L, r);
         return 1;
     } catch (const std::exception& e) {
+        auto* ov = static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
         t_Error = fmt::format("{0}.{1}: {2}", ov->className, ov->name, e.what());
     } catch (...) {
         // The interpreter's own exception, as in CallMethod: it travels on.
         throw;
     }
     return Raise(L);
+}
+
+// The members on numbers, each given a slot once. The function of slot I knows its member by
+// being that function, so the call reads no upvalue. Past the last slot a member takes the
+// general call of one form.
+constexpr size_t kNumberSlots = 1024;  // more than the framework describes
+NumberMember g_NumberSlots[kNumberSlots];
+
+template <size_t I>
+int CallNumbersAt(lua_State* L) {
+    return CallNumbersOf(L, g_NumberSlots[I]);
+}
+
+template <size_t... I>
+constexpr std::array<lua_CFunction, sizeof...(I)> SlotFunctions(std::index_sequence<I...>) {
+    return {&CallNumbersAt<I>...};
+}
+constexpr std::array<lua_CFunction, kNumberSlots> kNumberSlotFunctions =
+    SlotFunctions(std::make_index_sequence<kNumberSlots>{});
+
+// The call of a member on numbers as a script calls it (its record made and its slot given on
+// first need), to be made a closure over its Overloads.
+lua_CFunction NumberCallOf(const MethodInfo& m, bool instance) {
+    static std::mutex mutex;
+    static std::map<std::pair<const MethodInfo*, bool>, size_t> slots;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = slots.emplace(std::make_pair(&m, instance), slots.size());
+    if (it->second >= kNumberSlots) return CallSingle;
+    if (added) {
+        NumberMember& nm = g_NumberSlots[it->second];
+        nm.m = &m;
+        nm.instance = instance;
+        nm.arity = static_cast<int>(m.params.size());
+        for (size_t i = 0; i < m.params.size(); ++i)
+            if (m.params[i]->kind == TypeKind::Bool) nm.boolArgs |= 1u << i;
+        const TypeKind r = m.result ? m.result->kind : TypeKind::Void;
+        nm.result = r == TypeKind::Void ? 0 : r == TypeKind::Bool ? 1 : 2;
+    }
+    return kNumberSlotFunctions[it->second];
 }
 
 int GetProperty(lua_State* L) {
@@ -534,17 +586,12 @@ void ScriptState::BindClass(lua_State* L, const ClassInfo& klass) {
         ov->instance = instance;
         ov->name = name;
         ov->className = c->name();
-        const bool numbers = ov->list.size() == 1 && ov->list[0]->direct;
-        if (numbers) {
-            const MethodInfo& m = *ov->list[0];
-            ov->arity = static_cast<int>(m.params.size());
-            for (size_t i = 0; i < m.params.size(); ++i)
-                if (m.params[i]->kind == TypeKind::Bool) ov->boolArgs |= 1u << i;
-            const TypeKind r = m.result ? m.result->kind : TypeKind::Void;
-            ov->result = r == TypeKind::Void ? 0 : r == TypeKind::Bool ? 1 : 2;
-        }
         lua_pushlightuserdata(L, ov.get());
-        lua_pushcclosure(L, ov->list.size() != 1 ? CallMethod : numbers ? CallNumbers : CallSingle, 1);
+        lua_pushcclosure(L,
+                         ov->list.size() != 1  ? CallMethod
+                         : ov->list[0]->direct ? NumberCallOf(*ov->list[0], instance)
+                                               : CallSingle,
+                         1);
         compiled.WrapMethod(*ov, instance ? meta : 0, ov->list.size() == 1 ? valueMeta(ov->list[0]->result) : 0);
         m_Overloads.push_back(std::move(ov));
     };

@@ -34,12 +34,6 @@ struct Overloads {
     std::vector<const MethodInfo*> list;
     bool instance = false;
     std::string name, className;
-    // For a member of one form on numbers (MethodInfo::direct): its argument count, which of
-    // its arguments are booleans (bit i for argument i), and its result (0 none, 1 a boolean,
-    // 2 a number), read off the description once.
-    int arity = 0;
-    unsigned boolArgs = 0;
-    int result = 0;
 };
 
 // A value scripts may hold and pass back but not look into.

@@ -340,8 +340,9 @@ Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
                         m_Atlas->SetPixel32(x + c, y + h - 1 - r, Color32(255, 255, 255, bm.buffer[r * bm.pitch + c]));
                 e.glyph.width = static_cast<float>(w);
                 e.glyph.height = static_cast<float>(h);
-                e.glyph.uvMin = {static_cast<float>(x) / kAtlasSize, static_cast<float>(y) / kAtlasSize};
-                e.glyph.uvMax = {static_cast<float>(x + w) / kAtlasSize, static_cast<float>(y + h) / kAtlasSize};
+                const float side = static_cast<float>(m_Size);
+                e.glyph.uvMin = {static_cast<float>(x) / side, static_cast<float>(y) / side};
+                e.glyph.uvMax = {static_cast<float>(x + w) / side, static_cast<float>(y + h) / side};
                 e.shelf = shelf;
                 m_Shelves[static_cast<size_t>(shelf)].keys.push_back(key);
                 m_Changed = true;
@@ -359,22 +360,22 @@ Font::Entry* Font::Rasterise(uint64_t key, uint32_t cp, int size, int style) {
 }
 
 bool Font::Place(int w, int h, int& x, int& y, int& shelf) {
-    if (w + 3 > kAtlasSize || h + 3 > kAtlasSize) return false;
+    if (w + 3 > m_Size || h + 3 > m_Size) return false;
     // The tightest shelf of about this height that has room.
     shelf = -1;
     for (size_t i = 0; i < m_Shelves.size(); ++i) {
         const Shelf& s = m_Shelves[i];
-        if (s.height < h || s.height > h + std::max(4, h / 4) || s.penX + w + 1 > kAtlasSize) continue;
+        if (s.height < h || s.height > h + std::max(4, h / 4) || s.penX + w + 1 > m_Size) continue;
         if (shelf < 0 || s.height < m_Shelves[static_cast<size_t>(shelf)].height) shelf = static_cast<int>(i);
     }
     if (shelf < 0) {
-        int height = std::min((h + 3) / 4 * 4, kAtlasSize - 1 - m_Top);
+        int height = std::min((h + 3) / 4 * 4, m_Size - 1 - m_Top);
         if (height >= h) {
             m_Shelves.push_back({m_Top, height, 2, 0, {}});
             m_Top += height + 1;
             shelf = static_cast<int>(m_Shelves.size() - 1);
-        } else if (!EvictShelf(h, shelf)) {
-            return false;
+        } else if (m_Size < kAtlasSize || !EvictShelf(h, shelf)) {
+            return false;  // below its largest the atlas grows between passes rather than forgets
         }
     }
     Shelf& s = m_Shelves[static_cast<size_t>(shelf)];
@@ -382,6 +383,22 @@ bool Font::Place(int w, int h, int& x, int& y, int& shelf) {
     y = s.y;
     s.penX += w + 1;
     s.lastUse = ++m_Tick;
+    return true;
+}
+
+bool Font::Grow() {
+    if (!m_Atlas || m_Size >= kAtlasSize) return false;
+    const int side = std::min(m_Size * 2, kAtlasSize);
+    m_Atlas->Resize(side, side, Color32(0, 0, 0, 0));
+    m_Atlas->Apply();
+    // The same texels at a power of two more: the coordinates scale exactly.
+    const float scale = static_cast<float>(m_Size) / static_cast<float>(side);
+    for (auto& [key, e] : m_Entries) {
+        e.glyph.uvMin = e.glyph.uvMin * scale;
+        e.glyph.uvMax = e.glyph.uvMax * scale;
+    }
+    m_Size = side;
+    m_Changed = true;
     return true;
 }
 
@@ -415,7 +432,7 @@ bool Font::EvictShelf(int h, int& shelf) {
 
 void Font::ClearAtlas() {
     if (!m_Atlas) {
-        m_Atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize);
+        m_Atlas = std::make_shared<Texture2D>(m_Size, m_Size);
         m_Atlas->setName(name() + " atlas");
     } else {
         m_Atlas->Fill(Color32(0, 0, 0, 0));
@@ -513,6 +530,11 @@ bool Font::ResetFullAtlases(uint64_t frame) {
         std::shared_ptr<Font> f = w.lock();
         if (!f) continue;
         f->m_Overflowed = false;
+        if (f->Grow()) {
+            Text::MarkDirtyAllDrawnWith(f.get());
+            any = true;
+            continue;
+        }
         if (f->m_ResetFrame == frame) {
             if (!f->m_ReportedTooMany)
                 Log::Error(fmt::format("font {0}: the visible texts need more glyphs than its atlas holds", f->name()));

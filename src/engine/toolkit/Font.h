@@ -7,11 +7,14 @@
 // The atlas is packed in shelves (rows of glyphs of about one height). A text holds the glyphs
 // it draws (GlyphPins) until it is laid out again or disabled; a held glyph never moves, so
 // asking for one in the middle of building a text leaves the others' texture coordinates
-// valid. When the atlas is full, the least recently used shelf that holds no held glyph is
-// cleared for the new one. When no shelf can be cleared (the held glyphs are spread over all of
-// them), the glyph is left out, and between two rebuild passes of the frame the atlas is
-// emptied and every enabled text of the font is laid out again (ResetFullAtlases), so every
-// glyph of every visible text is drawn in the frame. Texel (0, 0) is transparent and U+25A0 (a
+// valid. The atlas starts at 512 x 512 texels. When a glyph finds no room, it is left out, and
+// between two rebuild passes of the frame the atlas doubles its sides (up to 2048), its glyphs
+// staying at their texels, and every enabled text of the font is laid out again with the new
+// coordinates (ResetFullAtlases). At its largest, the least recently used shelf that holds no
+// held glyph is cleared for a new one; when no shelf can be cleared (the held glyphs are
+// spread over all of them), the glyph is left out and between two passes the atlas is emptied
+// and the font's texts laid out again. So every glyph of every visible text is drawn in the
+// frame, and a game that shows little text keeps a small atlas. Texel (0, 0) is transparent and U+25A0 (a
 // solid square) is solid and always held, for drawing plain shapes from the font's texture.
 // An asset, held by shared pointers; main thread.
 #pragma once
@@ -96,6 +99,9 @@ public:
     // same frame means the visible texts alone need more than the atlas, which is logged).
     static bool ResetFullAtlases(uint64_t frame);
 
+    // The atlas's side now, its first and its largest.
+    int atlasSize() const { return m_Size; }
+    static constexpr int kFirstAtlasSize = 512;
     static constexpr int kAtlasSize = 2048;
 
 private:
@@ -113,8 +119,11 @@ private:
     // loading (and hinting) them again; a few hundred at most.
     std::unordered_map<uint64_t, ::FT_GlyphRec_*> m_Outlines;
     void ForgetOutlines();
+    // Doubles the atlas's sides, its glyphs staying at their texels; false at the largest.
+    bool Grow();
     std::vector<Shelf> m_Shelves;
     int m_Top = 2;  // the first free row above the shelves
+    int m_Size = kFirstAtlasSize;
     uint64_t m_Tick = 0;
     uint32_t m_Generation = 1;
     bool m_Changed = false;

@@ -64,10 +64,8 @@ TextGenerationSettings Settings(std::shared_ptr<Font> font, int size, float w = 
 
 // The alpha under a quad's texture rectangle.
 int64_t Ink(const Font& f, const UIVertex* quad) {
-    int x0 = static_cast<int>(quad[0].uv0.x * Font::kAtlasSize),
-        x1 = static_cast<int>(quad[1].uv0.x * Font::kAtlasSize);
-    int y0 = static_cast<int>(quad[3].uv0.y * Font::kAtlasSize),
-        y1 = static_cast<int>(quad[0].uv0.y * Font::kAtlasSize);
+    int x0 = static_cast<int>(quad[0].uv0.x * f.atlasSize()), x1 = static_cast<int>(quad[1].uv0.x * f.atlasSize());
+    int y0 = static_cast<int>(quad[3].uv0.y * f.atlasSize()), y1 = static_cast<int>(quad[0].uv0.y * f.atlasSize());
     int64_t sum = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) sum += f.texture()->GetPixel32(x, y).a;
@@ -118,26 +116,38 @@ TEST(Font, TheDefaultStackDrawsLatinGreekCyrillicCjkKanaAndEmojiAsOneGlyphEach) 
     EXPECT_GT(Ink(*f, &v[4]), 255 * 100) << "the emoji is drawn";
 }
 
+// Where a vertex's texture coordinate lies in its font's atlas, in texels.
+Vector2 Texel(const Font& f, Vector2 uv) { return uv * static_cast<float>(f.atlasSize()); }
+
 TEST(Font, GlyphsATextHoldsStayPutWhileThousandsPassThroughTheAtlas) {
     std::shared_ptr<Font> f = FreshFont();
     ASSERT_TRUE(f);
+    EXPECT_EQ(f->atlasSize(), Font::kFirstAtlasSize);
     TextGenerator held, passing;
     held.Populate("Hé", Settings(f, 100));
     std::vector<UIVertex> before = held.verts();
+    const Vector2 texelH = Texel(*f, before[0].uv0), texelE = Texel(*f, before[4].uv0);
     int64_t inkH = Ink(*f, &before[0]), inkE = Ink(*f, &before[4]);
     ASSERT_GT(inkH, 0);
     uint64_t resets = Font::atlasResets();
-    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 3000; ++cp) passing.Populate(Utf8(cp), Settings(f, 100));
+    // Between glyphs, what the rebuild passes do between passes: the atlas grows when full.
+    uint64_t frame = 1;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 3000; ++cp) {
+        passing.Populate(Utf8(cp), Settings(f, 100));
+        Font::ResetFullAtlases(frame++);
+    }
+    EXPECT_EQ(f->atlasSize(), Font::kAtlasSize) << "grown to its largest";
     EXPECT_LT(f->glyphCount(), 1000u) << "glyphs no text holds were given back";
     EXPECT_EQ(Font::atlasResets(), resets) << "a free shelf was always found";
-    EXPECT_EQ(Ink(*f, &before[0]), inkH);
-    EXPECT_EQ(Ink(*f, &before[4]), inkE);
     held.Populate("Hé", Settings(f, 100));
-    EXPECT_EQ(held.verts()[0].uv0, before[0].uv0) << "asked again, the held glyph has not moved";
+    EXPECT_EQ(Texel(*f, held.verts()[0].uv0), texelH) << "asked again, the held glyph has not moved";
+    EXPECT_EQ(Texel(*f, held.verts()[4].uv0), texelE);
+    EXPECT_EQ(Ink(*f, &held.verts()[0]), inkH);
+    EXPECT_EQ(Ink(*f, &held.verts()[4]), inkE);
     EXPECT_EQ(f->texture()->GetPixel32(0, 0).a, 0) << "texel (0, 0) stays transparent";
     Font::Glyph square = f->GetGlyph(0x25A0, 16, Normal);
-    int cx = static_cast<int>((square.uvMin.x + square.uvMax.x) / 2 * Font::kAtlasSize);
-    int cy = static_cast<int>((square.uvMin.y + square.uvMax.y) / 2 * Font::kAtlasSize);
+    int cx = static_cast<int>((square.uvMin.x + square.uvMax.x) / 2 * f->atlasSize());
+    int cy = static_cast<int>((square.uvMin.y + square.uvMax.y) / 2 * f->atlasSize());
     EXPECT_EQ(f->texture()->GetPixel32(cx, cy).a, 255) << "U+25A0 stays solid";
 }
 
@@ -162,15 +172,30 @@ TEST(Font, TextThatIsCutOffOrOnlyMeasuredRasterisesNothing) {
 TEST(Font, AnAtlasWhoseHeldGlyphsLeaveNoShelfIsEmptiedAndItsTextsLaidOutAgain) {
     std::shared_ptr<Font> f = FreshFont();
     ASSERT_TRUE(f);
-    // Hold every glyph until the atlas is full, then keep one in ten: every shelf holds one.
+    // Hold every glyph until the atlas is full at its largest, then keep one in ten: every shelf
+    // holds one. Below its largest a full atlas grows, the held glyphs keeping their texels.
     std::vector<std::unique_ptr<TextGenerator>> holders;
     uint32_t cp = 0x4E00;
+    int grown = 0;
     for (size_t last = 0; holders.size() < 3000; ++cp) {
         holders.push_back(std::make_unique<TextGenerator>());
         holders.back()->Populate(Utf8(cp), Settings(f, 100));
-        if (f->glyphCount() == last) break;  // left out: full
+        if (f->glyphCount() == last) {  // left out: full
+            if (f->atlasSize() == Font::kAtlasSize) break;
+            const int64_t first = Ink(*f, &holders[0]->verts()[0]);
+            const Vector2 texel = Texel(*f, holders[0]->verts()[0].uv0);
+            uint64_t resets = Font::atlasResets();
+            EXPECT_TRUE(Font::ResetFullAtlases(100 + grown++));
+            EXPECT_EQ(Font::atlasResets(), resets) << "grown, not emptied";
+            EXPECT_EQ(f->glyphCount(), last) << "its glyphs stay";
+            holders[0]->Populate(Utf8(0x4E00), Settings(f, 100));
+            EXPECT_EQ(Texel(*f, holders[0]->verts()[0].uv0), texel);
+            EXPECT_EQ(Ink(*f, &holders[0]->verts()[0]), first);
+            holders.back()->Populate(Utf8(cp), Settings(f, 100));
+        }
         last = f->glyphCount();
     }
+    EXPECT_EQ(grown, 2) << "512, 1024, 2048";
     ASSERT_LT(holders.size(), 3000u);
     for (size_t i = 0; i < holders.size(); ++i)
         if (i % 10 != 0) holders[i]->ReleaseGlyphs();
@@ -214,7 +239,7 @@ TEST(Font, AnAtlasWhoseHeldGlyphsLeaveNoShelfIsEmptiedAndItsTextsLaidOutAgain) {
 // The pixels of a glyph in its font's atlas, row by row from the top.
 std::vector<uint8_t> GlyphInk(Font& f, const Font::Glyph& g) {
     std::vector<uint8_t> ink;
-    int x0 = static_cast<int>(g.uvMin.x * Font::kAtlasSize), y0 = static_cast<int>(g.uvMin.y * Font::kAtlasSize);
+    int x0 = static_cast<int>(g.uvMin.x * f.atlasSize()), y0 = static_cast<int>(g.uvMin.y * f.atlasSize());
     int h = static_cast<int>(g.height);
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < static_cast<int>(g.width); ++x) ink.push_back(f.texture()->GetPixel32(x0 + x, y0 + y).a);

@@ -105,8 +105,8 @@ TEST(TextGenerator, AGlyphAskedForInMidBuildMovesNoOther) {
     EXPECT_EQ(again.uvMax, a.uvMax);
     EXPECT_EQ(f->texture()->GetPixel32(0, 0).a, 0) << "texel (0, 0) is transparent";
     const Font::Glyph& square = f->GetGlyph(0x25A0, 16, Normal);
-    int cx = static_cast<int>((square.uvMin.x + square.uvMax.x) / 2 * Font::kAtlasSize);
-    int cy = static_cast<int>((square.uvMin.y + square.uvMax.y) / 2 * Font::kAtlasSize);
+    int cx = static_cast<int>((square.uvMin.x + square.uvMax.x) / 2 * f->atlasSize());
+    int cy = static_cast<int>((square.uvMin.y + square.uvMax.y) / 2 * f->atlasSize());
     EXPECT_EQ(f->texture()->GetPixel32(cx, cy).a, 255) << "U+25A0 is solid";
 }
 

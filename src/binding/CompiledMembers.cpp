@@ -271,6 +271,16 @@ L.fget = ffi.cast("double (*)(void *, const void *, int32_t *, double *)", fget)
 L.fset = ffi.cast("void (*)(void *, const void *, int32_t *, double, double, double, double)", fset)
 L.fcall = ffi.cast("double (*)(void *, const void *, int32_t *, double *, double, double, double)", fcall)
 L.lent = ffi.cast("const int32_t *", lent)
+-- A C type from its declaration, read once: a declaration is parsed where it is first named.
+local types = {}
+function L.ctype(decl)
+  local t = types[decl]
+  if not t then
+    t = ffi.typeof(decl)
+    types[decl] = t
+  end
+  return t
+end
 local status = ffi.new("int32_t[1]")
 L.status = status
 L.out = ffi.new("double[4]")
@@ -290,7 +300,7 @@ local cast, getmetatable, setmetatable, type = L.cast, getmetatable, setmetatabl
 local status, out, failed, boxes, Box, Own, lent = L.status, L.out, L.failed, L.boxes, L.Box, L.Own, L.lent
 local Bytes, Place = L.Bytes, L.Place
 return function(fn, fast, info, slow, own, vmeta, place)
-  info = cast("const void *", info)
+  info = cast(Box, info)
   place = place and cast(Place, place)
 )lua";
 
@@ -384,7 +394,7 @@ void CompiledMembers::Wrap(const std::string& body, const void* entry, const voi
                            const void* place, const void* own, const char* ownType) {
     lua_State* L = m_L;
     // A member's own entry comes in as a plain pointer, made a function of its type once here.
-    std::string cast = own ? fmt::format("  fast = cast(\"{0}\", fast)\n", ownType) : std::string();
+    std::string cast = own ? fmt::format("  fast = cast(L.ctype(\"{0}\"), fast)\n", ownType) : std::string();
     std::string source = kPrelude + cast + body + "\nend\n";
     auto it = m_Shapes.find(source);
     if (it == m_Shapes.end()) {
@@ -483,15 +493,15 @@ void CompiledMembers::WrapGetter(const PropertyInfo& p, int meta, int valueMeta)
         return;
     std::string done = fmt::format("if status[0] == 0 then return {0} end", result);
     bool inPlace = !p.isStatic && p.machineType && p.placeOf && meta > 0;
-    std::string read =
-        inPlace ? fmt::format("return cast(\"{0} *\", cast(Bytes, b.object) + at)[0]", p.machineType) : std::string();
+    std::string read = inPlace ? std::string("return cast(Field, cast(Bytes, b.object) + at)[0]") : std::string();
     // A getter of a number has its own entry; anything else goes through the shared one.
     auto* own = reinterpret_cast<const void*>(p.compiledGet);
     std::string ownArgs = own ? "info, status" : "info, status, out";
     std::string inner = p.isStatic ? Static("local v = ", ownArgs, done, "self")
                                    : Dispatch("local v = ", ownArgs, "info, status, out, false", done, "self", read);
-    Wrap(fmt::format("  return function(self)\n{0}    return slow(self)\n  end", inner), "get", &p, meta, valueMeta,
-         inPlace ? &p.place : nullptr, own, "double (*)(void *, const void *, int32_t *)");
+    std::string field = inPlace ? fmt::format("  local Field = L.ctype(\"{0} *\")\n", p.machineType) : std::string();
+    Wrap(fmt::format("{0}  return function(self)\n{1}    return slow(self)\n  end", field, inner), "get", &p, meta,
+         valueMeta, inPlace ? &p.place : nullptr, own, "double (*)(void *, const void *, int32_t *)");
 }
 
 void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
@@ -524,17 +534,17 @@ void CompiledMembers::WrapSetter(const PropertyInfo& p, int meta) {
     // Floating-point fields are written in place: the conversion is the one the host makes.
     bool inPlace = p.machineType && p.placeOf && IsNumber(p.type) &&
                    (std::strcmp(p.machineType, "float") == 0 || std::strcmp(p.machineType, "double") == 0);
-    std::string write = inPlace
-                            ? fmt::format("cast(\"{0} *\", cast(Bytes, b.object) + at)[0] = v return", p.machineType)
-                            : std::string();
+    std::string write = inPlace ? std::string("cast(Field, cast(Bytes, b.object) + at)[0] = v return") : std::string();
     std::string inner = Dispatch("", "info, status, " + args, "info, status, false, " + args,
                                  "if status[0] == 0 then return end", "self, v", write);
-    std::string body = fmt::format(R"(  return function(self, v)
+    std::string body =
+        fmt::format(R"({4}  return function(self, v)
   if {0} then
 {1}{2}{3}  end
     return slow(self, v)
   end)",
-                                   check, unpack, inner, close);
+                    check, unpack, inner, close,
+                    inPlace ? fmt::format("  local Field = L.ctype(\"{0} *\")\n", p.machineType) : std::string());
     Wrap(body, "set", &p, meta, 0, inPlace ? &p.place : nullptr);
 }
 

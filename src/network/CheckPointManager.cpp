@@ -49,10 +49,13 @@ std::string CheckPointManager::urlCheckPoint() {
 }
 
 std::string CheckPointManager::VX_GetDeviceChunk() const {
-    if (m_Facts.frame != Pellor::Time::frameCount) {
+    if (!m_Facts.read) {
         m_Facts.mac = GlobalSettings::DeviceMac();
         m_Facts.identifier = GlobalSettings::DeviceIMEI();
         m_Facts.model = GlobalSettings::DeviceModel();
+        m_Facts.read = true;
+    }
+    if (m_Facts.frame != Pellor::Time::frameCount) {
         m_Facts.networkType = GlobalSettings::NetworkType();
         m_Facts.frame = Pellor::Time::frameCount;
     }

@@ -39,11 +39,13 @@ private:
     static Pellor::Routine VX_ICoOnStart();
 
     std::string hostAddress;
-    // The device's own facts as last read, and the engine frame they were read in: a start
-    // sends several points in one frame, and reading them means a few dozen system files.
+    // The device's own facts, which reading means a few dozen system files: its hardware address,
+    // identifier and model read once (they stay while the game runs), its network type once a
+    // frame (a start sends several points in one frame).
     struct DeviceFacts {
-        int frame = -1;
+        bool read = false;
         std::string mac, identifier, model;
+        int frame = -1;
         int networkType = 0;
     };
     mutable DeviceFacts m_Facts;

@@ -372,6 +372,19 @@ TEST_F(Binding, AMemberOnNumbersServesDerivedObjectsAndRefusesOthers) {
     EXPECT_TRUE(gadget->armed);
     EXPECT_EQ(Eval("(function() g:Arm(nil, 1) return g.armed end)()"), "false") << "any value is a boolean";
     EXPECT_EQ(Eval("Varnix.Gadget.Square(7)"), "49");
+    // From inside a coroutine, and with a script's error raised by the handler the member runs:
+    // the error reaches the script with its message and the interpreter goes on.
+    EXPECT_EQ(Eval("coroutine.wrap(function() for i = 1, 300 do k:Hit(1) end k:Arm(false, 4) return k.speed end)()"),
+              "4");
+    EXPECT_EQ(hits, 600);
+    std::string raised = Eval(
+        "(function() g:SetHandler(function(n) error('boom ' .. n) end) "
+        "return select(2, pcall(function() for i = 1, 300 do g:Hit(i) end end)) end)()");
+    EXPECT_NE(raised.find("boom 1"), std::string::npos) << raised;
+    EXPECT_EQ(Eval("coroutine.wrap(function() return select(2, pcall(g.Hit, g, 7)) end)()").find("boom 7") !=
+                  std::string::npos,
+              true);
+    EXPECT_EQ(Eval("Varnix.Gadget.Square(8)"), "64");
     const std::pair<const char*, const char*> refused[] = {
         {"Varnix.Gadget.Hit(t, 1)", "Gadget expected, got Transform"},
         {"Varnix.Gadget.Hit(5, 1)", "without an object"},
@@ -387,7 +400,7 @@ TEST_F(Binding, AMemberOnNumbersServesDerivedObjectsAndRefusesOthers) {
     Engine::Get().Frame(1.0f / 60);
     std::string e = Eval("k:Hit(1)");
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
-    EXPECT_EQ(hits, 300);
+    EXPECT_EQ(hits, 600);
 }
 
 // Field writes and static reads take the compiled path too; wrong types, a table that is not

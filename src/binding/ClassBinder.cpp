@@ -178,11 +178,12 @@ struct NumberMember {
 
 // A member of one form on numbers (and booleans): its arguments are read straight off the
 // stack and the member called on doubles, with its object's box checked in place. Arguments
-// of any other count or type, and an object that is not plainly of the member's class, go to
-// CallSingle, which converts, checks or reports them as usual.
+// of any other type (a missing one reads as none), and an object that is not plainly of the
+// member's class, go to CallSingle, which converts, checks or reports them as usual. Arguments
+// past the member's are left alone, as CallSingle leaves them, so the count needs no test.
 [[gnu::noinline]] int CallNumbersOf(lua_State* L, const NumberMember& nm) {
     const int base = nm.instance ? 2 : 1;
-    if (lua_gettop(L) != base - 1 + nm.arity || ScriptState::AnyLent()) return CallSingle(L);
+    if (ScriptState::AnyLent()) return CallSingle(L);
     double d[3] = {0, 0, 0};
     for (int i = 0; i < nm.arity; ++i) {
         const int at = base + i;

@@ -372,11 +372,15 @@ TEST_F(Binding, AMemberOnNumbersServesDerivedObjectsAndRefusesOthers) {
     EXPECT_TRUE(gadget->armed);
     EXPECT_EQ(Eval("(function() g:Arm(nil, 1) return g.armed end)()"), "false") << "any value is a boolean";
     EXPECT_EQ(Eval("Varnix.Gadget.Square(7)"), "49");
+    // Arguments past the member's are left alone, as on the general path.
+    EXPECT_EQ(Eval("(function() for i = 1, 300 do k:Hit(2, 'more', {}) end return Varnix.Gadget.Square(3, 4) end)()"),
+              "9");
+    EXPECT_EQ(hits, 900);
     // From inside a coroutine, and with a script's error raised by the handler the member runs:
     // the error reaches the script with its message and the interpreter goes on.
     EXPECT_EQ(Eval("coroutine.wrap(function() for i = 1, 300 do k:Hit(1) end k:Arm(false, 4) return k.speed end)()"),
               "4");
-    EXPECT_EQ(hits, 600);
+    EXPECT_EQ(hits, 1200);
     std::string raised = Eval(
         "(function() g:SetHandler(function(n) error('boom ' .. n) end) "
         "return select(2, pcall(function() for i = 1, 300 do g:Hit(i) end end)) end)()");
@@ -400,7 +404,7 @@ TEST_F(Binding, AMemberOnNumbersServesDerivedObjectsAndRefusesOthers) {
     Engine::Get().Frame(1.0f / 60);
     std::string e = Eval("k:Hit(1)");
     EXPECT_NE(e.find("destroyed"), std::string::npos) << e;
-    EXPECT_EQ(hits, 600);
+    EXPECT_EQ(hits, 1200);
 }
 
 // Field writes and static reads take the compiled path too; wrong types, a table that is not

@@ -147,6 +147,7 @@ bool ConsoleView::VX_LayoutButton(std::string_view info, float h) { return VX_Bu
 
 bool ConsoleView::VX_Button(std::string_view info, float w, float h) {
     std::string label(info);
+    Pellor::ImmediateGui::Cover(label);
     ImGui::PushStyleColor(ImGuiCol_Text, s_Tint);
     bool clicked = ImGui::Button(label.c_str(), ImVec2(w > 0 ? Px(w) : -FLT_MIN, Px(h)));
     ImGui::PopStyleColor();
@@ -177,6 +178,7 @@ void ConsoleView::VX_Label(std::string_view text) {
 void ConsoleView::VX_TextArea(std::string_view id, const std::string& text, float trim) {
     std::string copy = text;  // edits are not kept
     std::string label = fmt::format("##{0}", id);
+    Pellor::ImmediateGui::Cover(copy);
     float lines = std::min(40.0f, 2.0f + static_cast<float>(std::count(copy.begin(), copy.end(), '\n')));
     ImGui::PushStyleColor(ImGuiCol_Text, s_Tint);
     ImGui::InputTextMultiline(label.c_str(), &copy,
@@ -187,6 +189,7 @@ void ConsoleView::VX_TextArea(std::string_view id, const std::string& text, floa
 
 bool ConsoleView::VX_TextField(std::string_view id, std::string& text) {
     std::string label = fmt::format("##{0}", id);
+    Pellor::ImmediateGui::Cover(text);
     ImGui::SetNextItemWidth(-FLT_MIN);
     return ImGui::InputText(label.c_str(), &text);
 }

@@ -94,6 +94,40 @@ TEST(Console, WithTheConsoleOffTheGuiPassDoesNoGuiWork) {
     EXPECT_EQ(Pellor::ImmediateGui::FramesBuilt(), before + 2);
 }
 
+// Log lines in other scripts: their characters come from the fallback faces once the font is
+// built again, at the next GUI frame; Latin text needs no rebuild.
+TEST(Console, TheGuiFontTakesTheCharactersItIsGivenFromTheFallbackFaces) {
+    Screen s;
+    using namespace Pellor::ImmediateGui;
+    ASSERT_TRUE(BeginFrame());
+    EndFrame();
+    EXPECT_TRUE(Draws(U'A'));
+    EXPECT_FALSE(Draws(U'日'));
+    EXPECT_FALSE(Cover("plain ASCII and \u2192 arrows: \xe2\x86\x92"));
+    ASSERT_TRUE(BeginFrame());
+    RichText(
+        "<color=red>\xe6\x97\xa5\xe5\xbf\x97</color> \xd0\x96 \xe3\x81\x8b \xed\x95\x9c \xe2\x98\xba "
+        "\xf0\x9f\x98\x80 \xee\x80\x80 \xe6\x97");  // 日志 Ж か 한 ☺, an emoji, a private one, a cut one
+    EndFrame();
+    EXPECT_FALSE(Draws(U'日')) << "not before the next frame";
+    ASSERT_TRUE(BeginFrame());
+    EndFrame();
+    for (char32_t c : {U'日', U'志', U'Ж', U'か', U'한', U'☺', U'A'}) EXPECT_TRUE(Draws(c)) << static_cast<int>(c);
+    EXPECT_FALSE(Draws(0xE000)) << "no face has it";
+    EXPECT_FALSE(Cover("\xe6\x97\xa5")) << "known already";
+    // Later characters wait for the next rebuild, at most one every 30 GUI frames.
+    EXPECT_TRUE(Cover("\xe4\xb8\xad"));  // 中
+    int frames = 0;
+    while (!Draws(U'中') && frames < 100) {
+        ASSERT_TRUE(BeginFrame());
+        EndFrame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 31);
+    EXPECT_TRUE(Draws(U'日'));
+}
+
 TEST(Console, ColumnsOfA1080WideScreen) {
     ConsoleView v;
     Pellor::Rect tag = v.TagArea(1080, 1920), detail = v.DetailArea(1080, 1920), info = v.InfoArea(1080, 1920);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -32,6 +33,15 @@ struct State {
     int built = 0;
     float scale = 0;
     std::vector<uint8_t> fontBytes;  // the atlas reads the font from here while it builds
+    // The fallback faces (read when a character first needs them) and the characters beyond
+    // the first face's ranges that the tools were given to draw.
+    std::vector<std::vector<uint8_t>> fallbackBytes;
+    bool fallbackRead = false;
+    std::bitset<0x10000> extra;  // by code point
+    size_t extraCount = 0;
+    bool extraChanged = false;
+    int extraBuiltAt = -1;          // the GUI frame that last built the font for new characters
+    ImVector<ImWchar> extraRanges;  // of the font as built (the atlas keeps a pointer to them)
     std::shared_ptr<Texture2D> atlas;
     std::vector<BatchVertex> vertices;
     std::vector<uint32_t> indices;
@@ -43,10 +53,11 @@ State& S() {
     return s;
 }
 
-std::vector<uint8_t> ReadFont() {
+// A face by its file name under the built-in Fonts/ folder, or the system's copy.
+std::vector<uint8_t> ReadFont(const char* file, const char* system) {
     std::vector<std::string> candidates;
-    if (auto f = BuiltinResources::FindFile("Fonts/DejaVuSans.ttf")) candidates.push_back(*f);
-    candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (auto f = BuiltinResources::FindFile(std::string("Fonts/") + file)) candidates.push_back(*f);
+    candidates.push_back(system);
     for (const std::string& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (in) return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -54,10 +65,34 @@ std::vector<uint8_t> ReadFont() {
     return {};
 }
 
-// The style and the font atlas for a scale: rebuilt only when the screen's scale changes.
+// The first face's characters: Latin with its supplements, and the box and arrow symbols of
+// log lines. The same faces as the game's text stands behind it, in the same order.
+constexpr ImWchar kBaseRanges[] = {0x0020, 0x024F, 0x2000, 0x25FF, 0};
+constexpr struct {
+    const char* file;
+    const char* system;
+} kFallbackFaces[] = {
+    {"DroidSansFallback.ttf", "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"},
+    {"Symbola.ttf", "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"},
+};
+constexpr size_t kMaxExtra = 8192;
+constexpr int kRebuildFrames = 30;
+
+bool InBase(char32_t c) {
+    for (size_t i = 0; kBaseRanges[i]; i += 2)
+        if (c >= kBaseRanges[i] && c <= kBaseRanges[i + 1]) return true;
+    return false;
+}
+
+// The style and the font atlas for a scale: rebuilt when the screen's scale changes, and for
+// characters newly given to draw: at once the first time, then at most every kRebuildFrames
+// frames, since a log that streams in new characters would otherwise rebuild it every frame.
 void Configure(float scale) {
     State& s = S();
-    if (s.scale == scale && s.atlas) return;
+    bool forExtra = s.extraChanged && (s.extraBuiltAt < 0 || s.built - s.extraBuiltAt >= kRebuildFrames);
+    if (s.scale == scale && s.atlas && !forExtra) return;
+    if (s.extraChanged) s.extraBuiltAt = s.built;
+    s.extraChanged = false;
     s.scale = scale;
     ImGuiStyle style;
     ImGui::StyleColorsDark(&style);
@@ -71,14 +106,38 @@ void Configure(float scale) {
 
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
-    if (s.fontBytes.empty()) s.fontBytes = ReadFont();
+    if (s.fontBytes.empty())
+        s.fontBytes = ReadFont("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
     float size = std::round(kBaseFontSize * scale);
+    // The characters beyond the base ranges, from the first face that has them: a merged face
+    // adds only the glyphs the font still lacks.
+    ImVector<ImWchar>& extra = s.extraRanges;
+    extra.clear();
+    if (s.extraCount > 0) {
+        ImFontGlyphRangesBuilder builder;
+        for (size_t c = 0; c < s.extra.size(); ++c)
+            if (s.extra[c]) builder.AddChar(static_cast<ImWchar>(c));
+        builder.BuildRanges(&extra);
+        if (!s.fallbackRead) {
+            for (const auto& f : kFallbackFaces) s.fallbackBytes.push_back(ReadFont(f.file, f.system));
+            s.fallbackRead = true;
+        }
+    }
     if (!s.fontBytes.empty()) {
-        // Latin with its supplements, and the box and arrow symbols of log lines.
-        static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x25FF, 0};
-        io.Fonts->AddFontFromMemoryTTF(s.fontBytes.data(), static_cast<int>(s.fontBytes.size()), size, &cfg, ranges);
+        io.Fonts->AddFontFromMemoryTTF(s.fontBytes.data(), static_cast<int>(s.fontBytes.size()), size, &cfg,
+                                       kBaseRanges);
+        if (!extra.empty()) {
+            ImFontConfig merged = cfg;
+            merged.MergeMode = true;
+            io.Fonts->AddFontFromMemoryTTF(s.fontBytes.data(), static_cast<int>(s.fontBytes.size()), size, &merged,
+                                           extra.Data);
+            for (auto& bytes : s.fallbackBytes)
+                if (!bytes.empty())
+                    io.Fonts->AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), size, &merged,
+                                                   extra.Data);
+        }
     } else {
         cfg.SizePixels = size;
         io.Fonts->AddFontDefault(&cfg);
@@ -226,8 +285,53 @@ bool ParseColor(std::string_view name, unsigned& abgr) {
     return true;
 }
 
+bool Cover(std::string_view text) {
+    State& s = S();
+    bool added = false;
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence; a malformed one is skipped a byte at a time.
+        int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        char32_t c = n == 4 ? b & 0x07u : n == 3 ? b & 0x0Fu : b & 0x1Fu;
+        bool ok = n > 0 && i + static_cast<size_t>(n) <= text.size();
+        for (int k = 1; ok && k < n; ++k) {
+            auto t = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            ok = (t & 0xC0) == 0x80;
+            c = (c << 6) | (t & 0x3Fu);
+        }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(n);
+        // The font's characters are those of the first plane.
+        if (c > 0xFFFF || s.extra[c] || InBase(c) || s.extraCount >= kMaxExtra) continue;
+        s.extra[c] = true;
+        ++s.extraCount;
+        added = true;
+    }
+    if (added) s.extraChanged = true;
+    return added;
+}
+
+bool Draws(char32_t c) {
+    State& s = S();
+    if (!s.context || !s.atlas || c > 0xFFFF) return false;
+    ImGuiContext* was = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(s.context);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+    bool has = font && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
+    ImGui::SetCurrentContext(was);
+    return has;
+}
+
 void RichText(std::string_view text) {
     if (!S().open) return;
+    Cover(text);
     std::vector<unsigned> stack;  // the colours of the open spans
     unsigned base = ImGui::GetColorU32(ImGuiCol_Text);
     bool lineStarted = false;

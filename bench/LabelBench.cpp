@@ -1,9 +1,11 @@
 // Labels with markup. Changing one label among many rebuilds that label alone ("rebuilt"
 // per frame), and parsing and mesh building grow linearly with the text: the 1x, 10x and
 // 100x texts report their throughput in units of text per second ("items_per_second"),
-// which stays level when the cost is linear.
+// which stays level when the cost is linear; the PerUnit benchmarks time the 100x text
+// against the 1x text a hundred times in the same iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,53 @@ void BM_LabelMesh(benchmark::State& state) {
     Pellor::Scene::Get().Clear();
 }
 BENCHMARK(BM_LabelMesh)->Arg(1)->Arg(10)->Arg(100);
+
+// The 100x text's cost against a hundred of the 1x text's, timed back to back in each
+// iteration so that both meet the machine as it is: "per_unit" is their ratio (1 when the cost
+// is linear), steady where two separately timed runs move with whatever else the machine does.
+template <typename Once>
+void PerUnit(benchmark::State& state, Once&& once) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration small{}, large{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 100; ++i) once(0);
+        auto t1 = Clock::now();
+        once(1);
+        auto t2 = Clock::now();
+        small += t1 - t0;
+        large += t2 - t1;
+    }
+    if (small.count() > 0)
+        state.counters["per_unit"] = std::chrono::duration<double>(large) / std::chrono::duration<double>(small);
+}
+
+void BM_ParseMarkupPerUnit(benchmark::State& state) {
+    const std::string texts[] = {Text(1), Text(100)};
+    std::vector<Varnix::TextToken> tokens;
+    std::string raw;
+    PerUnit(state, [&](int which) {
+        benchmark::DoNotOptimize(Varnix::RichText::VX_ParseToken(texts[which], tokens, raw, 0));
+    });
+}
+BENCHMARK(BM_ParseMarkupPerUnit);
+
+void BM_LabelMeshPerUnit(benchmark::State& state) {
+    UILabel* labels[2];
+    for (int i = 0; i < 2; ++i) {
+        labels[i] = MakeLabel({4000, 100000});
+        labels[i]->outline = true;
+        labels[i]->shadow = true;
+        labels[i]->setText(Text(i == 0 ? 1 : 100));
+        labels[i]->Rebuild();
+    }
+    PerUnit(state, [&](int which) {
+        labels[which]->SetVerticesDirty();
+        labels[which]->Rebuild();
+    });
+    Pellor::Scene::Get().Clear();
+}
+BENCHMARK(BM_LabelMeshPerUnit);
 
 void BM_ChangeOneLabelAmongMany(benchmark::State& state) {
     Pellor::CanvasUpdateRegistry::Install();

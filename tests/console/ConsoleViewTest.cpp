@@ -104,6 +104,7 @@ TEST(Console, TheGuiFontTakesTheCharactersItIsGivenFromTheFallbackFaces) {
     EXPECT_TRUE(Draws(U'A'));
     EXPECT_FALSE(Draws(U'日'));
     EXPECT_FALSE(Cover("plain ASCII and \u2192 arrows: \xe2\x86\x92"));
+    EXPECT_FALSE(Cover("\xc0\x81 \xed\xa0\x80")) << "an overlong form and a surrogate stand for no character";
     ASSERT_TRUE(BeginFrame());
     RichText(
         "<color=red>\xe6\x97\xa5\xe5\xbf\x97</color> \xd0\x96 \xe3\x81\x8b \xed\x95\x9c \xe2\x98\xba "

@@ -66,7 +66,7 @@ std::vector<uint8_t> ReadFont(const char* file, const char* system) {
 }
 
 // The first face's characters: Latin with its supplements, and the box and arrow symbols of
-// log lines. The same faces as the game's text stands behind it, in the same order.
+// log lines. Behind it, the faces that the game's text falls back on, in the same order.
 constexpr ImWchar kBaseRanges[] = {0x0020, 0x024F, 0x2000, 0x25FF, 0};
 constexpr struct {
     const char* file;
@@ -308,8 +308,11 @@ bool Cover(std::string_view text) {
             continue;
         }
         i += static_cast<size_t>(n);
-        // The font's characters are those of the first plane.
-        if (c > 0xFFFF || s.extra[c] || InBase(c) || s.extraCount >= kMaxExtra) continue;
+        // The font's characters are those of the first plane; an overlong form or a surrogate
+        // stands for none.
+        if (c < 0x80 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || s.extra[c] || InBase(c) ||
+            s.extraCount >= kMaxExtra)
+            continue;
         s.extra[c] = true;
         ++s.extraCount;
         added = true;

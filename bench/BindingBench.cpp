@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "binding/Convert.h"
+#include "binding/Registry.h"
 #include "binding/ScriptState.h"
 #include "engine/object/Scene.h"
 
@@ -41,6 +42,16 @@ int Bare(lua_State* L) {
     return 1;
 }
 
+// The least a C function must do before it may read its first argument as an object: see that
+// it is a full userdata with a box's size and mark (the classic path checks more, and then
+// calls the member). Its figure is the floor of any classic call.
+int CheckOnly(lua_State* L) {
+    auto* b = static_cast<const Script::ObjectBox*>(lua_touserdata(L, 1));
+    if (!b || lua_objlen(L, 1) != sizeof(Script::ObjectBox) || b->magic != Script::ObjectBox::kMagic) return 0;
+    lua_pushnumber(L, 1);
+    return 1;
+}
+
 void Bind(Script::ScriptState& state, Probe* probe) {
     state.Run(
         "Vector3 = {} Vector3.__index = Vector3 for _, n in ipairs({'Vector2','Vector4','Quaternion','Color'}) do "
@@ -66,6 +77,8 @@ struct Fixture {
         unsetenv("VARNIX_COMPILED_MEMBERS");
         lua_pushcfunction(state.L(), Bare);
         lua_setglobal(state.L(), "bare");
+        lua_pushcfunction(state.L(), CheckOnly);
+        lua_setglobal(state.L(), "checkOnly");
         lua_newtable(state.L());
         lua_pushcfunction(state.L(), Bare);
         lua_setfield(state.L(), -2, "Get");
@@ -86,8 +99,10 @@ Fixture& F() {
 // A Lua loop of 1000 calls, compiled once into L's registry.
 int Chunk(lua_State* L, const char* body) {
     std::string code =
-        std::string("local p, plain, bare, Probe = p, plain, bare, Probe local s = 0 for i = 1, 1000 do ") + body +
-        " end return s";
+        std::string(
+            "local p, plain, bare, Probe, checkOnly = p, plain, bare, Probe, checkOnly local s = 0 for i = 1, "
+            "1000 do ") +
+        body + " end return s";
     luaL_loadstring(L, code.c_str());
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -140,6 +155,7 @@ void BM_Vector3Property(benchmark::State& s) { Loop(s, "s = s + p.where.x"); }
 void BM_MethodCached(benchmark::State& s) { Loop(s, "s = s + p.Get(p)"); }
 void BM_StaticProperty(benchmark::State& s) { Loop(s, "s = s + Probe.Frames"); }
 void BM_ClassicMethod(benchmark::State& s) { Loop(s, "s = s + p:Bump()"); }
+void BM_CheckOnly(benchmark::State& s) { Loop(s, "s = s + checkOnly(p)"); }
 void BM_ClassicQuery(benchmark::State& s) { Loop(s, "s = s + p:Get()", true); }
 void BM_ClassicNumberProperty(benchmark::State& s) { Loop(s, "s = s + p.value", true); }
 void BM_ClassicStaticProperty(benchmark::State& s) { Loop(s, "s = s + Probe.Frames", true); }
@@ -152,6 +168,7 @@ BENCHMARK(BM_NumberProperty);
 BENCHMARK(BM_Vector3Property);
 BENCHMARK(BM_StaticProperty);
 BENCHMARK(BM_ClassicMethod);
+BENCHMARK(BM_CheckOnly);
 BENCHMARK(BM_ClassicQuery);
 BENCHMARK(BM_ClassicNumberProperty);
 BENCHMARK(BM_ClassicStaticProperty);

@@ -104,7 +104,6 @@ TEST(Console, TheGuiFontTakesTheCharactersItIsGivenFromTheFallbackFaces) {
     EXPECT_TRUE(Draws(U'A'));
     EXPECT_FALSE(Draws(U'日'));
     EXPECT_FALSE(Cover("plain ASCII and \u2192 arrows: \xe2\x86\x92"));
-    EXPECT_FALSE(Cover("\xc0\x81 \xed\xa0\x80")) << "an overlong form and a surrogate stand for no character";
     ASSERT_TRUE(BeginFrame());
     RichText(
         "<color=red>\xe6\x97\xa5\xe5\xbf\x97</color> \xd0\x96 \xe3\x81\x8b \xed\x95\x9c \xe2\x98\xba "
@@ -113,9 +112,12 @@ TEST(Console, TheGuiFontTakesTheCharactersItIsGivenFromTheFallbackFaces) {
     EXPECT_FALSE(Draws(U'日')) << "not before the next frame";
     ASSERT_TRUE(BeginFrame());
     EndFrame();
-    for (char32_t c : {U'日', U'志', U'Ж', U'か', U'한', U'☺', U'A'}) EXPECT_TRUE(Draws(c)) << static_cast<int>(c);
+    // The cut sequence reads as the replacement character, which the GUI draws for it.
+    for (char32_t c : {U'日', U'志', U'Ж', U'か', U'한', U'☺', U'A', U'\uFFFD'})
+        EXPECT_TRUE(Draws(c)) << static_cast<int>(c);
     EXPECT_FALSE(Draws(0xE000)) << "no face has it";
     EXPECT_FALSE(Cover("\xe6\x97\xa5")) << "known already";
+    EXPECT_FALSE(Cover("\xc0\x81 \xed\xa0\x80")) << "an overlong form and a surrogate read as the replacement";
     // Later characters wait for the next rebuild, at most one every 30 GUI frames.
     EXPECT_TRUE(Cover("\xe4\xb8\xad"));  // 中
     int frames = 0;

@@ -1,6 +1,7 @@
 #include "engine/gui/ImmediateGui.h"
 
 #include <imgui.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <bitset>
@@ -286,33 +287,17 @@ bool ParseColor(std::string_view name, unsigned& abgr) {
 }
 
 bool Cover(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        return false;
+    // Malformed bytes read as the replacement character, as the GUI itself reads them.
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
     State& s = S();
     bool added = false;
-    for (size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // One UTF-8 sequence; a malformed one is skipped a byte at a time.
-        int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        char32_t c = n == 4 ? b & 0x07u : n == 3 ? b & 0x0Fu : b & 0x1Fu;
-        bool ok = n > 0 && i + static_cast<size_t>(n) <= text.size();
-        for (int k = 1; ok && k < n; ++k) {
-            auto t = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3Fu);
-        }
-        if (!ok) {
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(n);
-        // The font's characters are those of the first plane; an overlong form or a surrogate
-        // stands for none.
-        if (c < 0x80 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || s.extra[c] || InBase(c) ||
-            s.extraCount >= kMaxExtra)
-            continue;
+    for (auto it = valid.begin(); it != valid.end();) {
+        char32_t c = utf8::unchecked::next(it);
+        // The font's characters are those of the first plane.
+        if (c < 0x80 || c > 0xFFFF || s.extra[c] || InBase(c) || s.extraCount >= kMaxExtra) continue;
         s.extra[c] = true;
         ++s.extraCount;
         added = true;
